@@ -1,0 +1,79 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/GameHooks.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/ScriptInput.h"
+#include "platform/World.h"
+
+bool PrepareProgram(const Options& o, std::string& error) {
+    if (!o.logFile.empty() && !Log::OpenFile(o.logFile)) {
+        error = "cannot write the log file " + o.logFile;
+        return false;
+    }
+    if (!o.contentDir.empty()) Resources::SetRoot(o.contentDir);
+    if (o.seed)
+        Random::Seed(*o.seed);
+    else
+        Random::SeedFromClock();
+    if (o.lang == "ja") Platform::SetDeviceLanguage(22);
+    if (o.lang == "en") Platform::SetDeviceLanguage(10);
+    std::string folder = o.dataDir.empty() ? KeyValueStore::DefaultFolder() : o.dataDir;
+    std::string file = (std::filesystem::path(folder) / "save.db").string();
+    if (!KeyValueStore::main().Open(file)) {
+        Log::Error("the save cannot be opened: " + KeyValueStore::main().lastError() +
+                   " (the game runs on, but nothing will be saved)");
+    }
+    return true;
+}
+
+int RunProgram(const Options& o, Backend& backend) {
+    ScriptInput script;
+    if (!o.inputFile.empty()) {
+        std::string err;
+        if (!script.Load(o.inputFile, err)) {
+            std::cerr << err << "\n";
+            return 2;
+        }
+    }
+    InstallEngine();
+    RegisterGameScenes(o);
+    World::main().LoadSceneNow("Boot");
+    long long frame = 0;
+    int code = 0;
+    while (true) {
+        Input::BeginFrame();
+        if (!backend.PollEvents()) break;
+        float dt = backend.FrameTime();
+        if (!o.inputFile.empty() && !script.Step(dt)) {
+            code = 3;
+            break;
+        }
+        World::main().Frame(dt);
+        backend.Present();
+        ++frame;
+        if (std::string shot = script.TakeShot(); !shot.empty() && !backend.Screenshot(shot))
+            Log::Warning("no picture to write to " + shot + " (headless)");
+        if (script.quitRequested()) break;
+        if (o.frames >= 0 && frame >= o.frames) {
+            if (!o.screenshot.empty() && !backend.Screenshot(o.screenshot)) {
+                std::cerr << "no picture to write to " << o.screenshot << " (the headless run has none)\n";
+                code = 4;
+            }
+            break;
+        }
+    }
+    if (o.dumpState) std::cout << DumpStateJson() << std::endl;
+    ResetEngine();
+    KeyValueStore::main().Close();
+    return code;
+}

@@ -1,0 +1,114 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace {
+bool ToInt(const std::string& s, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+std::string Options::Usage() {
+    return "Usage: streamer-days [options]\n"
+           "  --help               show this help\n"
+           "  --version            print the version\n"
+           "  --headless           run without a window or sound (input from --input or a bot)\n"
+           "  --data-dir DIR       keep the save in DIR (default: $XDG_DATA_HOME/streamer-days)\n"
+           "  --seed N             seed the random draws\n"
+           "  --lang ja|en         the device language\n"
+           "  --log FILE           write the debug log to FILE instead of stderr\n"
+           "  --frames N           stop after N frames\n"
+           "  --input FILE         play a script of taps, clicks and waits\n"
+           "  --screenshot FILE    write a PNG of the picture after the last frame (window only)\n"
+           "  --size WxH           window size in pixels (default 450x800)\n"
+           "  --dump-state         at exit, print the saved state in memory as JSON\n"
+           "  --dump-save          print the stored save as JSON and exit\n"
+           "  --check-content      check the tables in content/CSV and exit\n"
+           "  --autoplay STRATEGY  a bot plays: random or steady\n"
+           "  --runs N             with --autoplay: play N runs in a row\n"
+           "  --fast               headless with a coarse frame time (bots and tests)\n"
+           "  --simulate N         with --autoplay: play N seeded runs in parallel and report\n"
+           "  --report FILE.svg    with --simulate: draw subscribers by day\n"
+           "  --content DIR        use another content folder\n"
+           "  --debug              show the debug buttons\n";
+}
+
+bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](long long& out, long long min) {
+            std::string v;
+            if (!value(v)) return false;
+            if (!ToInt(v, out) || out < min) {
+                error = a + ": \"" + v + "\" is not a valid number";
+                return false;
+            }
+            return true;
+        };
+        long long n = 0;
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--fast") o.fast = o.headless = true;
+        else if (a == "--debug") o.debug = true;
+        else if (a == "--dump-state") o.dumpState = true;
+        else if (a == "--dump-save") o.dumpSave = true;
+        else if (a == "--check-content") o.checkContent = true;
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--content") { if (!value(o.contentDir)) return false; }
+        else if (a == "--log") { if (!value(o.logFile)) return false; }
+        else if (a == "--input") { if (!value(o.inputFile)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--report") { if (!value(o.report)) return false; }
+        else if (a == "--autoplay") { if (!value(o.autoplay)) return false; }
+        else if (a == "--seed") { if (!number(n, 0)) return false; o.seed = static_cast<uint64_t>(n); }
+        else if (a == "--frames") { if (!number(o.frames, 0)) return false; }
+        else if (a == "--runs") { if (!number(n, 1)) return false; o.runs = static_cast<int>(n); }
+        else if (a == "--simulate") { if (!number(n, 1)) return false; o.simulate = static_cast<int>(n); }
+        else if (a == "--lang") {
+            if (!value(o.lang)) return false;
+            if (o.lang != "ja" && o.lang != "en") {
+                error = "--lang takes ja or en, not \"" + o.lang + "\"";
+                return false;
+            }
+        } else if (a == "--size") {
+            std::string v;
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 100 ||
+                h < 100) {
+                error = "--size takes WIDTHxHEIGHT, such as 450x800, not \"" + v + "\"";
+                return false;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    if (!o.autoplay.empty() && o.autoplay != "random" && o.autoplay != "steady") {
+        error = "--autoplay takes random or steady, not \"" + o.autoplay + "\"";
+        return false;
+    }
+    if (o.simulate > 0 && o.autoplay.empty()) {
+        error = "--simulate needs --autoplay STRATEGY";
+        return false;
+    }
+    return true;
+}

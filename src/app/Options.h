@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+
+// The command line of streamer-days.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool fast = false;
+    bool debug = false;
+    bool dumpState = false;
+    bool dumpSave = false;
+    bool checkContent = false;
+    std::string dataDir;
+    std::optional<uint64_t> seed;
+    std::string lang;  // "ja", "en" or empty
+    std::string logFile;
+    long long frames = -1;
+    std::string inputFile;
+    std::string screenshot;
+    int width = 450, height = 800;
+    std::string autoplay;
+    int runs = 1;
+    int simulate = 0;
+    std::string report;
+    std::string contentDir;
+
+    // Parses argv; on an error returns false and sets `error`.
+    static bool Parse(int argc, char** argv, Options& out, std::string& error);
+    static std::string Usage();
+};

@@ -1,0 +1,44 @@
+#include <iostream>
+
+#include "app/App.h"
+#include "app/GameHooks.h"
+#include "app/Options.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlBackend.h"
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!Options::Parse(argc, argv, o, error)) {
+        std::cerr << "streamer-days: " << error << "\n\n" << Options::Usage();
+        return 2;
+    }
+    if (o.help) {
+        std::cout << Options::Usage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "streamer-days " << Platform::Version() << "\n";
+        return 0;
+    }
+    if (!PrepareProgram(o, error)) {
+        std::cerr << "streamer-days: " << error << "\n";
+        return 2;
+    }
+    if (o.checkContent) return CheckContent() == 0 ? 0 : 1;
+    if (o.dumpSave) {
+        std::cout << DumpSaveJson() << std::endl;
+        return 0;
+    }
+    if (o.headless) {
+        HeadlessBackend backend(o.fast ? 0.1f : 1.0f / 60);
+        return RunProgram(o, backend);
+    }
+    auto window = CreateSdlBackend(o, error);
+    if (!window) {
+        std::cerr << "streamer-days: " << error << "\n";
+        return 1;
+    }
+    return RunProgram(o, *window);
+}

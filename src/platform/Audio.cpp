@@ -1,0 +1,62 @@
+#include "platform/Audio.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace {
+std::unique_ptr<AudioDevice>& device() {
+    static std::unique_ptr<AudioDevice> d = std::make_unique<AudioDevice>();
+    return d;
+}
+
+uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint64_t Le64(const unsigned char* p) { return Le32(p) | (uint64_t(Le32(p + 4)) << 32); }
+}  // namespace
+
+AudioDevice& AudioDevice::main() { return *device(); }
+void AudioDevice::Set(std::unique_ptr<AudioDevice> d) { device() = std::move(d); }
+
+std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(bool) { return std::make_unique<AudioPlayer>(); }
+
+std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const std::filesystem::path& file, bool music) {
+    float len = FileLength(file);
+    if (len < 0) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    clip->length = len;
+    clip->music = music;
+    return clip;
+}
+
+float AudioDevice::FileLength(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return -1;
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+    if (b.size() >= 44 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
+        uint32_t byteRate = 0;
+        for (size_t p = 12; p + 8 <= b.size();) {
+            uint32_t size = Le32(&b[p + 4]);
+            if (std::memcmp(&b[p], "fmt ", 4) == 0 && p + 20 <= b.size()) byteRate = Le32(&b[p + 16]);
+            if (std::memcmp(&b[p], "data", 4) == 0)
+                return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : -1;
+            p += 8 + size + (size & 1);
+        }
+        return -1;
+    }
+    if (b.size() >= 58 && std::memcmp(b.data(), "OggS", 4) == 0) {
+        // Sample rate from the identification header; length from the last page's granule.
+        size_t segs = b[26];
+        size_t packet = 27 + segs;
+        if (packet + 16 > b.size() || std::memcmp(&b[packet], "\x01vorbis", 7) != 0) return -1;
+        uint32_t rate = Le32(&b[packet + 12]);
+        if (!rate) return -1;
+        for (size_t p = b.size() - 27; p > 0; --p) {
+            if (std::memcmp(&b[p], "OggS", 4) == 0) {
+                uint64_t granule = Le64(&b[p + 6]);
+                return static_cast<float>(static_cast<double>(granule) / rate);
+            }
+        }
+    }
+    return -1;
+}

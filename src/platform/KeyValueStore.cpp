@@ -1,0 +1,172 @@
+#include "platform/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Log.h"
+
+namespace fs = std::filesystem;
+
+KeyValueStore& KeyValueStore::main() {
+    static KeyValueStore store;
+    return store;
+}
+
+std::string KeyValueStore::DefaultFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/streamer-days";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/streamer-days";
+}
+
+KeyValueStore::~KeyValueStore() { Close(); }
+
+bool KeyValueStore::Exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        lastError_ = file_ + ": " + (err ? err : "unknown error");
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::Open(const std::string& file) {
+    Close();
+    file_ = file;
+    values_.clear();
+    dirty_.clear();
+    cleared_ = false;
+    writeFailed_ = false;
+    lastError_.clear();
+    std::error_code ec;
+    fs::path parent = fs::path(file).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        lastError_ = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    bool ok = Exec("PRAGMA journal_mode=WAL;") && Exec("PRAGMA synchronous=FULL;") &&
+              Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+                   "ival INTEGER, sval TEXT);");
+    if (ok) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM kv", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (!key) continue;
+                if (sqlite3_column_int(st, 1) == 0) {
+                    values_[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
+                } else {
+                    const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+                    values_[key] = std::string(s ? s : "");
+                }
+            }
+            sqlite3_finalize(st);
+        } else {
+            ok = false;
+            lastError_ = file + ": " + sqlite3_errmsg(db_);
+        }
+    }
+    if (!ok) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        values_.clear();
+        return false;
+    }
+    return true;
+}
+
+void KeyValueStore::Close() {
+    if (!db_) return;
+    Flush();
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void KeyValueStore::SetInt(const std::string& key, int32_t value) {
+    values_[key] = value;
+    dirty_[key] = true;
+}
+
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    dirty_[key] = true;
+}
+
+int32_t KeyValueStore::GetInt(const std::string& key, int32_t def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+    return def;
+}
+
+std::string KeyValueStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return def;
+}
+
+bool KeyValueStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+void KeyValueStore::DeleteAll() {
+    values_.clear();
+    dirty_.clear();
+    cleared_ = true;
+}
+
+bool KeyValueStore::Flush() {
+    if (!db_) {
+        // Nothing can reach a disk; the values stay in memory.
+        writeFailed_ = !file_.empty();
+        return false;
+    }
+    if (!cleared_ && dirty_.empty()) return true;
+    bool ok = Exec("BEGIN IMMEDIATE;");
+    if (ok && cleared_) ok = Exec("DELETE FROM kv;");
+    sqlite3_stmt* st = nullptr;
+    if (ok && !dirty_.empty()) {
+        ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, kind, ival, sval) VALUES (?, ?, ?, ?)", -1,
+                                &st, nullptr) == SQLITE_OK;
+        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+            auto vit = values_.find(it->first);
+            if (vit == values_.end()) continue;
+            sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
+            if (auto* iv = std::get_if<int32_t>(&vit->second)) {
+                sqlite3_bind_int(st, 2, 0);
+                sqlite3_bind_int64(st, 3, *iv);
+                sqlite3_bind_null(st, 4);
+            } else {
+                sqlite3_bind_int(st, 2, 1);
+                sqlite3_bind_null(st, 3);
+                sqlite3_bind_text(st, 4, std::get<std::string>(vit->second).c_str(), -1, SQLITE_TRANSIENT);
+            }
+            ok = sqlite3_step(st) == SQLITE_DONE;
+            sqlite3_reset(st);
+        }
+        if (!ok) lastError_ = file_ + ": " + sqlite3_errmsg(db_);
+        sqlite3_finalize(st);
+    }
+    if (ok) ok = Exec("COMMIT;");
+    if (!ok) {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
+        writeFailed_ = true;
+        return false;
+    }
+    writeFailed_ = false;
+    cleared_ = false;
+    dirty_.clear();
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+struct sqlite3;
+
+// The key-value store of the player's data, on SQLite. Integer and text entries.
+// A value is visible at once; writes reach the disk on Flush, in one transaction,
+// and when the store closes normally.
+class KeyValueStore {
+public:
+    using Value = std::variant<int32_t, std::string>;
+
+    // The store of the process; opened by the program at start.
+    static KeyValueStore& main();
+    static std::string DefaultFolder();
+
+    // Opens (or creates) the store file. On failure the store works in memory
+    // only and lastError() names the file and the reason.
+    bool Open(const std::string& file);
+    void Close();  // flushes
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& file() const { return file_; }
+    const std::string& lastError() const { return lastError_; }
+    // Whether the latest flush failed (a full disk, a read-only folder).
+    bool writeFailed() const { return writeFailed_; }
+
+    void SetInt(const std::string& key, int32_t value);
+    void SetString(const std::string& key, const std::string& value);
+    int32_t GetInt(const std::string& key, int32_t def = 0) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+    bool HasKey(const std::string& key) const;
+    std::optional<Value> Get(const std::string& key) const;
+    void DeleteAll();
+    bool Flush();
+
+    const std::map<std::string, Value>& entries() const { return values_; }
+
+    ~KeyValueStore();
+
+private:
+    bool Exec(const char* sql);
+    sqlite3* db_ = nullptr;
+    std::string file_;
+    std::string lastError_;
+    bool writeFailed_ = false;
+    std::map<std::string, Value> values_;
+    bool cleared_ = false;                 // DeleteAll since the last flush
+    std::map<std::string, bool> dirty_;    // keys written since the last flush
+};

@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+// Scene objects and behaviours know when they are gone; a Ref to one of them
+// turns null the moment its target is destroyed, so nothing dangles.
+class Trackable {
+public:
+    Trackable() : life_(std::make_shared<char>(1)) {}
+    Trackable(const Trackable&) : life_(std::make_shared<char>(1)) {}
+    Trackable& operator=(const Trackable&) { return *this; }
+    virtual ~Trackable() { *life_ = 0; }
+
+    bool alive() const { return *life_ != 0; }
+    const std::shared_ptr<char>& life() const { return life_; }
+
+protected:
+    void MarkDead() { *life_ = 0; }
+
+private:
+    std::shared_ptr<char> life_;
+};
+
+// Using a Ref whose target is gone is a failure of the step that used it.
+struct MissingReference : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* p) : ptr_(p) {
+        if (p) life_ = p->life();
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.token()) {}
+
+    T* get() const {
+        auto l = life_.lock();
+        return (l && *l) ? ptr_ : nullptr;
+    }
+    T* operator->() const {
+        T* p = get();
+        if (!p) throw MissingReference("use of a missing or destroyed object");
+        return p;
+    }
+    T& operator*() const { return *operator->(); }
+    explicit operator bool() const { return get() != nullptr; }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* p) const { return get() == p; }
+
+    T* raw() const { return ptr_; }
+    const std::weak_ptr<char>& token() const { return life_; }
+
+private:
+    T* ptr_ = nullptr;
+    std::weak_ptr<char> life_;
+};

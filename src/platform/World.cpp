@@ -1,0 +1,425 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Time.h"
+
+World& World::main() {
+    static World w;
+    return w;
+}
+
+// ---- Guarding steps: a failure stops the step, never the game.
+
+void World::Guard(const std::string& where, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(where + ": " + e.what());
+    } catch (...) {
+        Log::Error(where + ": unknown failure");
+    }
+}
+
+void World::RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)()) {
+    try {
+        (b->*fn)();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(hook) + " of " + b->TypeName() + " on " + (b->object() ? b->object()->Path() : "?") +
+                   ": " + e.what());
+    } catch (...) {
+        Log::Error(std::string(hook) + " of " + b->TypeName() + ": unknown failure");
+    }
+}
+
+// ---- Scenes
+
+void World::RegisterScene(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+
+void World::LoadScene(const std::string& name) { pendingScene_ = name; }
+
+void World::LoadSceneNow(const std::string& name) {
+    pendingScene_ = name;
+    DoSceneLoad();
+}
+
+void World::DoSceneLoad() {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    auto it = builders_.find(name);
+    if (it == builders_.end()) {
+        Log::Error("no scene named \"" + name + "\"");
+        return;
+    }
+    std::vector<SceneObject*> old;
+    for (auto& r : roots_)
+        if (!r->keepAlive_) old.push_back(r.get());
+    for (auto* o : old) DestroyNow(o);
+    Sweep();
+    sceneName_ = name;
+    Log::Write("scene " + name);
+    BeginBuild();
+    Guard("building scene " + name, [&] { it->second(*this); });
+    EndBuild(nullptr);
+}
+
+// ---- Objects
+
+SceneObject* World::CreateRoot(const std::string& name) {
+    auto o = std::make_unique<SceneObject>(name);
+    o->activeInHierarchy_ = true;
+    SceneObject* raw = o.get();
+    roots_.push_back(std::move(o));
+    return raw;
+}
+
+SceneObject* World::Find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& r : roots_) {
+        if (r->name != head || r->destroyed_) continue;
+        if (slash == std::string::npos) return r.get();
+        if (SceneObject* f = r->Find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+void World::KeepAlive(SceneObject* obj) {
+    while (obj && obj->parent_) obj = obj->parent_;
+    if (obj) obj->keepAlive_ = true;
+}
+
+void World::Destroy(SceneObject* obj, float delaySeconds) {
+    if (!obj || obj->destroyed_) return;
+    if (delaySeconds > 0) {
+        delayed_.push_back({Ref<SceneObject>(obj), Time::time + delaySeconds});
+        return;
+    }
+    DestroyNow(obj);
+}
+
+void World::DestroyChildren(SceneObject* obj) {
+    if (!obj) return;
+    std::vector<Ref<SceneObject>> kids;
+    for (auto& c : obj->children_) kids.emplace_back(c.get());
+    for (auto& k : kids)
+        if (SceneObject* c = k.get()) DestroyNow(c);
+}
+
+void World::DestroyNow(SceneObject* obj) {
+    if (obj->destroyed_) return;
+    std::vector<Behaviour*> bs;
+    obj->MarkDestroyed(bs);
+    StopSequences(obj);
+    for (Behaviour* b : bs)
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            RunGuarded(b, "OnDisable", &Behaviour::OnDisable);
+        }
+    for (Behaviour* b : bs) {
+        b->destroyed_ = true;
+        if (b->created_) RunGuarded(b, "OnDestroy", &Behaviour::OnDestroy);
+        b->MarkDead();
+    }
+    // Everything below dies with it.
+    std::vector<SceneObject*> stack{obj};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->activeInHierarchy_ = false;
+        o->MarkDead();
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
+    // Sequences run by objects below it stop too.
+    for (auto& st : seqs_)
+        if (!st->owner) st->stopped = true;
+    // Out of the tree now; freed at the end of the frame.
+    auto& siblings = obj->parent_ ? obj->parent_->children_ : roots_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == obj; });
+    if (it != siblings.end()) {
+        graveyard_.push_back(std::move(*it));
+        siblings.erase(it);
+    }
+    registryDirty_ = true;
+}
+
+SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
+    if (!tmpl || !parent) return nullptr;
+    BeginBuild();
+    RefMap map;
+    std::vector<Behaviour*> made;
+    std::function<SceneObject*(const SceneObject*, SceneObject*)> copy = [&](const SceneObject* src,
+                                                                               SceneObject* dst) -> SceneObject* {
+        SceneObject* o = dst->AddChild(src->name);
+        o->rect = src->rect;
+        o->activeSelf_ = src->activeSelf_;
+        o->activeInHierarchy_ = dst->activeInHierarchy_ && src->activeSelf_;
+        map.Add(src, o);
+        for (auto& b : src->behaviours_) {
+            if (b->destroyed_) continue;
+            auto c = b->Clone();
+            map.Add(b.get(), c.get());
+            made.push_back(c.get());
+            o->Attach(std::move(c));
+        }
+        for (auto& ch : src->children_)
+            if (!ch->destroyed_) copy(ch.get(), o);
+        return o;
+    };
+    SceneObject* top = copy(tmpl, parent);
+    for (Behaviour* b : made) b->RemapRefs(map);
+    EndBuild(top);
+    return top;
+}
+
+// ---- Activation
+
+void World::Register(Behaviour* b) {
+    registry_.push_back(b);
+    if (building() || !b->object_->activeInHierarchy()) return;
+    Enter({b});
+}
+
+void World::Enter(const std::vector<Behaviour*>& bs) {
+    std::vector<Ref<Behaviour>> guard(bs.begin(), bs.end());
+    for (auto& r : guard)
+        if (Behaviour* b = r.get(); b && !b->destroyed_ && !b->created_ && b->object_->activeInHierarchy()) {
+            b->created_ = true;
+            RunGuarded(b, "OnCreate", &Behaviour::OnCreate);
+        }
+    for (auto& r : guard)
+        if (Behaviour* b = r.get(); b && b->isActiveAndEnabled() && b->created_ && !b->enabledCalled_) {
+            b->enabledCalled_ = true;
+            RunGuarded(b, "OnEnable", &Behaviour::OnEnable);
+        }
+}
+
+void World::EndBuild(SceneObject* top) {
+    if (--buildDepth_ > 0) return;
+    std::vector<Behaviour*> bs;
+    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+        if (!o->activeInHierarchy_) return;
+        for (auto& b : o->behaviours_) bs.push_back(b.get());
+        for (auto& c : o->children_) collect(c.get());
+    };
+    if (top) {
+        collect(top);
+    } else {
+        for (auto& r : roots_) collect(r.get());
+    }
+    Enter(bs);
+}
+
+void World::ApplyActivation(SceneObject* obj) {
+    std::vector<SceneObject*> changed;
+    bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : true;
+    obj->CollectActivation(parentActive, changed);
+    if (changed.empty() || building()) return;
+    std::vector<Ref<Behaviour>> leaving;
+    std::vector<Behaviour*> entering;
+    for (SceneObject* o : changed) {
+        if (!o->activeInHierarchy_) StopSequences(o);
+        for (auto& b : o->behaviours_) {
+            if (o->activeInHierarchy_)
+                entering.push_back(b.get());
+            else
+                leaving.emplace_back(b.get());
+        }
+    }
+    for (auto& r : leaving)
+        if (Behaviour* b = r.get(); b && b->enabledCalled_ && !b->isActiveAndEnabled()) {
+            b->enabledCalled_ = false;
+            RunGuarded(b, "OnDisable", &Behaviour::OnDisable);
+        }
+    Enter(entering);
+}
+
+void World::SetBehaviourEnabled(Behaviour* b, bool on) {
+    if (b->enabled_ == on) return;
+    b->enabled_ = on;
+    if (building() || b->destroyed_) return;
+    if (on) {
+        if (b->object_->activeInHierarchy()) Enter({b});
+    } else if (b->enabledCalled_) {
+        b->enabledCalled_ = false;
+        RunGuarded(b, "OnDisable", &Behaviour::OnDisable);
+    }
+}
+
+// ---- Sequences
+
+void NextFrame::await_suspend(Seq::Handle h) {
+    SeqState* st = h.promise().state;
+    st->leaf = h;
+    st->wait = SeqState::Wait::Frame;
+    st->frame = Time::frameCount;
+}
+
+void WaitSeconds::await_suspend(Seq::Handle h) {
+    SeqState* st = h.promise().state;
+    st->leaf = h;
+    st->wait = SeqState::Wait::GameSeconds;
+    st->until = Time::time + seconds;
+    st->frame = Time::frameCount;
+}
+
+void WaitRealSeconds::await_suspend(Seq::Handle h) {
+    SeqState* st = h.promise().state;
+    st->leaf = h;
+    st->wait = SeqState::Wait::RealSeconds;
+    st->until = Time::realtime + seconds;
+    st->frame = Time::frameCount;
+}
+
+static void ReportSequenceFailure(SeqState* st) {
+    if (!st->root.done() || !st->root.handle() || !st->root.handle().promise().error) return;
+    try {
+        std::rethrow_exception(st->root.handle().promise().error);
+    } catch (const std::exception& e) {
+        Log::Error("sequence on " + (st->owner ? st->owner->Path() : std::string("?")) + " stopped: " + e.what());
+    } catch (...) {
+        Log::Error("sequence stopped: unknown failure");
+    }
+    st->root.handle().promise().error = nullptr;
+}
+
+void World::StartSequence(SceneObject* owner, Behaviour* ownerBehaviour, Seq seq) {
+    if (!seq.valid()) return;
+    if (!owner || !owner->activeInHierarchy()) {
+        Log::Error("a sequence cannot start on an inactive object" +
+                   (owner ? " (" + owner->Path() + ")" : std::string()));
+        return;
+    }
+    auto st = std::make_unique<SeqState>();
+    SeqState* raw = st.get();
+    raw->root = std::move(seq);
+    raw->owner = Ref<SceneObject>(owner);
+    raw->ownerBehaviour = Ref<Behaviour>(ownerBehaviour);
+    raw->root.handle().promise().state = raw;
+    raw->leaf = raw->root.handle();
+    seqs_.push_back(std::move(st));
+    raw->running = true;
+    raw->leaf.resume();
+    raw->running = false;
+    ReportSequenceFailure(raw);
+}
+
+void World::StopSequences(SceneObject* owner) {
+    for (auto& st : seqs_)
+        if (st->owner.raw() == owner) st->stopped = true;
+}
+
+void World::StopSequences(Behaviour* owner) {
+    for (auto& st : seqs_)
+        if (st->ownerBehaviour.raw() == owner) st->stopped = true;
+}
+
+size_t World::runningSequences() const {
+    size_t n = 0;
+    for (auto& st : seqs_)
+        if (!st->stopped && !st->root.done()) ++n;
+    return n;
+}
+
+void World::ResumeSequences() {
+    size_t n = seqs_.size();
+    for (size_t i = 0; i < n; ++i) {
+        SeqState* st = seqs_[i].get();
+        if (st->stopped || st->root.done()) continue;
+        SceneObject* o = st->owner.get();
+        if (!o || !o->activeInHierarchy()) {
+            st->stopped = true;
+            continue;
+        }
+        if (Time::frameCount <= st->frame) continue;
+        bool ready = true;
+        if (st->wait == SeqState::Wait::GameSeconds) ready = Time::time + 1e-6 >= st->until;
+        if (st->wait == SeqState::Wait::RealSeconds) ready = Time::realtime + 1e-6 >= st->until;
+        if (!ready) continue;
+        st->running = true;
+        st->wait = SeqState::Wait::None;
+        st->leaf.resume();
+        st->running = false;
+        ReportSequenceFailure(st);
+    }
+}
+
+// ---- The frame
+
+void World::Frame(float realDt) {
+    Time::Advance(realDt);
+    for (auto& step : inputSteps_) Guard("input", step);
+
+    size_t n = registry_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = registry_[i];
+        if (b->destroyed_ || !b->isActiveAndEnabled() || !b->created_) continue;
+        if (!b->started_) {
+            b->started_ = true;
+            RunGuarded(b, "OnStart", &Behaviour::OnStart);
+            if (!b->isActiveAndEnabled()) continue;
+        }
+        RunGuarded(b, "OnFrame", &Behaviour::OnFrame);
+    }
+    for (auto& step : frameSteps_) Guard("frame step", step);
+
+    ResumeSequences();
+
+    n = registry_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = registry_[i];
+        if (b->destroyed_ || !b->started_ || !b->isActiveAndEnabled()) continue;
+        RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
+    }
+
+    if (!delayed_.empty()) {
+        std::vector<Delayed> due;
+        std::erase_if(delayed_, [&](Delayed& d) {
+            if (!d.obj) return true;
+            if (Time::time + 1e-6 >= d.at) {
+                due.push_back(d);
+                return true;
+            }
+            return false;
+        });
+        for (auto& d : due)
+            if (SceneObject* o = d.obj.get()) DestroyNow(o);
+    }
+    Sweep();
+    if (!pendingScene_.empty()) DoSceneLoad();
+    Layout();
+}
+
+void World::Sweep() {
+    if (registryDirty_) {
+        std::erase_if(registry_, [](Behaviour* b) { return b->destroyed_; });
+        registryDirty_ = false;
+    }
+    std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
+        return !st->running && (st->stopped || st->root.done());
+    });
+    graveyard_.clear();
+}
+
+void World::Reset() {
+    std::vector<SceneObject*> all;
+    for (auto& r : roots_) all.push_back(r.get());
+    for (auto* o : all) DestroyNow(o);
+    Sweep();
+    registry_.clear();
+    delayed_.clear();
+    pendingScene_.clear();
+    sceneName_.clear();
+}
+
+void World::Layout() {
+    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
+        if (!o->activeInHierarchy_) return;
+        for (auto& c : o->children_) walk(c.get());
+        for (auto& b : o->behaviours_)
+            if (b->isActiveAndEnabled()) b->OnLayout();
+    };
+    for (auto& r : roots_) walk(r.get());
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.h"
+#include "platform/Sequence.h"
+
+// The running state of one sequence started by a scene object.
+class SeqState {
+public:
+    enum class Wait { None, Frame, GameSeconds, RealSeconds };
+    Seq root;
+    Ref<SceneObject> owner;
+    Ref<Behaviour> ownerBehaviour;
+    std::coroutine_handle<> leaf;
+    Wait wait = Wait::None;
+    double until = 0;
+    long long frame = 0;
+    bool stopped = false;
+    bool running = false;
+};
+
+// The scene tree, the frame loop and the scenes. One per process.
+//
+// A frame, in order:
+//   1. input (the backend fills Input; the event dispatcher delivers pointer events)
+//   2. frame steps of active behaviours (OnStart first where due), then tweens
+//   3. every waiting sequence whose wait is over resumes
+//   4. after-frame steps
+//   5. delayed destroys fall due; a scene load asked for during the frame happens
+//   6. layout (stacks size their containers); then the backend draws
+class World {
+public:
+    static World& main();
+
+    // Scenes
+    using Builder = std::function<void(World&)>;
+    void RegisterScene(const std::string& name, Builder builder);
+    void LoadScene(const std::string& name);  // takes effect at the end of the frame
+    void LoadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    bool sceneLoadPending() const { return !pendingScene_.empty(); }
+
+    // Objects
+    SceneObject* CreateRoot(const std::string& name);
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    SceneObject* Find(const std::string& path) const;  // "Canvas/panel/ok"
+    void Destroy(SceneObject* obj, float delaySeconds = 0);
+    void DestroyChildren(SceneObject* obj);
+    void KeepAlive(SceneObject* obj);
+    // Copies an object template under a parent; references inside the template
+    // point into the copy. The copy is the last child of `parent`.
+    SceneObject* Instantiate(const SceneObject* tmpl, SceneObject* parent);
+
+    // Frame
+    void Frame(float realDt);
+    void Layout();
+    // Hooks added by platform parts that act once per frame (event dispatch, tweens).
+    void AddInputStep(std::function<void()> step) { inputSteps_.push_back(std::move(step)); }
+    void AddFrameStep(std::function<void()> step) { frameSteps_.push_back(std::move(step)); }
+
+    // Sequences
+    void StartSequence(SceneObject* owner, Behaviour* ownerBehaviour, Seq seq);
+    void StopSequences(SceneObject* owner);
+    void StopSequences(Behaviour* owner);
+    size_t runningSequences() const;
+
+    // Everything gone: for tests and the end of the program.
+    void Reset();
+
+    // Internal: activation and registration.
+    void ApplyActivation(SceneObject* obj);
+    void Register(Behaviour* b);
+    void SetBehaviourEnabled(Behaviour* b, bool on);
+    bool building() const { return buildDepth_ > 0; }
+    void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
+    static void Guard(const std::string& where, const std::function<void()>& fn);
+
+private:
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild(SceneObject* top);
+    void Enter(const std::vector<Behaviour*>& bs);
+    void DestroyNow(SceneObject* obj);
+    void Sweep();
+    void ResumeSequences();
+    void DoSceneLoad();
+
+    std::map<std::string, Builder> builders_;
+    std::string sceneName_;
+    std::string pendingScene_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Behaviour*> registry_;
+    std::vector<std::unique_ptr<SeqState>> seqs_;
+    std::vector<std::unique_ptr<SceneObject>> graveyard_;
+    struct Delayed {
+        Ref<SceneObject> obj;
+        double at;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<std::function<void()>> inputSteps_;
+    std::vector<std::function<void()>> frameSteps_;
+    int buildDepth_ = 0;
+    bool registryDirty_ = false;
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+
+struct Options;
+
+// The window: SDL2 drawing, text, sound and input. Null with `error` set when
+// no display can be opened.
+std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& error);

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "platform/World.h"
+
+namespace {
+std::vector<std::string> gLog;
+
+class Recorder : public BehaviourOf<Recorder> {
+public:
+    std::string tag;
+    void OnCreate() override { gLog.push_back(tag + ".create"); }
+    void OnEnable() override { gLog.push_back(tag + ".enable"); }
+    void OnStart() override { gLog.push_back(tag + ".start"); }
+    void OnFrame() override { gLog.push_back(tag + ".frame"); }
+    void OnAfterFrame() override { gLog.push_back(tag + ".after"); }
+    void OnDisable() override { gLog.push_back(tag + ".disable"); }
+    void OnDestroy() override { gLog.push_back(tag + ".destroy"); }
+};
+
+class Runner : public BehaviourOf<Runner> {};
+
+struct EngineTest : ::testing::Test {
+    void SetUp() override {
+        InstallEngine();
+        ResetEngine();
+        gLog.clear();
+    }
+    void TearDown() override { ResetEngine(); }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) {
+            Input::BeginFrame();
+            World::main().Frame(dt);
+        }
+    }
+    SceneObject* BuildScene(std::function<void(World&)> fn) {
+        World::main().RegisterScene("T", std::move(fn));
+        World::main().LoadSceneNow("T");
+        return World::main().roots().empty() ? nullptr : World::main().roots().front().get();
+    }
+};
+}  // namespace
+
+TEST_F(EngineTest, HooksRunInTheDocumentedOrder) {
+    SceneObject* root = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("root");
+        r->Add<Recorder>()->tag = "a";
+        auto* hidden = r->AddChild("hidden");
+        hidden->Add<Recorder>()->tag = "h";
+        hidden->SetActive(false);
+        r->AddChild("b")->Add<Recorder>()->tag = "b";
+    });
+    // Building: every create before any enable; the inactive child gets nothing yet.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.create", "b.create", "a.enable", "b.enable"}));
+    gLog.clear();
+    Frames(1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.start", "a.frame", "b.start", "b.frame", "a.after", "b.after"}));
+    gLog.clear();
+    root->Child("hidden")->SetActive(true);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"h.create", "h.enable"}));
+    gLog.clear();
+    root->SetActive(false);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.disable", "h.disable", "b.disable"}));
+    gLog.clear();
+    root->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.enable", "h.enable", "b.enable", "a.frame", "h.start", "h.frame",
+                                              "b.frame", "a.after", "h.after", "b.after"}));
+    gLog.clear();
+    World::main().Destroy(root);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.disable", "h.disable", "b.disable", "a.destroy", "h.destroy",
+                                              "b.destroy"}));
+}
+
+TEST_F(EngineTest, RefsTurnNullWhenTheTargetIsDestroyedAndCopiesPointIntoTheCopy) {
+    struct Holder : BehaviourOf<Holder> {
+        Ref<SceneObject> inner;
+        Ref<SceneObject> outer;
+        void RemapRefs(const RefMap& m) override {
+            m(inner);
+            m(outer);
+        }
+    };
+    SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root"); });
+    SceneObject* tmpl = root->AddChild("tmpl");
+    auto* h = tmpl->Add<Holder>();
+    h->inner = tmpl->AddChild("inner");
+    h->outer = root;
+    SceneObject* copy = World::main().Instantiate(tmpl, root);
+    auto* ch = copy->Get<Holder>();
+    EXPECT_EQ(ch->inner.get(), copy->Child("inner"));
+    EXPECT_EQ(ch->outer.get(), root);
+    Ref<SceneObject> r(copy);
+    World::main().Destroy(copy);
+    EXPECT_FALSE(r);
+    EXPECT_THROW(r->SetActive(true), MissingReference);
+}
+
+TEST_F(EngineTest, DestroyingSiblingsFromAHookDuringActivationIsSafe) {
+    struct Clearer : BehaviourOf<Clearer> {
+        void OnEnable() override {
+            SceneObject* list = object()->Child("list");
+            World::main().DestroyChildren(list);
+            for (int i = 0; i < 3; ++i) World::main().Instantiate(object()->Child("row"), list)->SetActive(true);
+        }
+    };
+    SceneObject* root = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("panel");
+        r->AddChild("list")->AddChild("old")->Add<Recorder>()->tag = "old";
+        auto* row = r->AddChild("row");
+        row->Add<Recorder>()->tag = "row";
+        row->SetActive(false);
+        r->Add<Clearer>();
+        r->SetActive(false);
+    });
+    gLog.clear();
+    root->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(root->Child("list")->children().size(), 3u);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "row.enable"), 3);
+    EXPECT_EQ(std::count(gLog.begin(), gLog.end(), "old.enable"), 0);
+}
+
+TEST_F(EngineTest, SequenceStopsAtItsNextWaitWhenItsObjectBecomesInactive) {
+    SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
+    int steps = 0;
+    auto seq = [&]() -> Seq {
+        ++steps;
+        co_await WaitSeconds{0.5};
+        ++steps;
+        co_await NextFrame{};
+        ++steps;
+    };
+    root->Get<Runner>()->StartSequence(seq());
+    EXPECT_EQ(steps, 1);
+    Frames(10);
+    root->SetActive(false);
+    Frames(60);
+    root->SetActive(true);
+    Frames(60);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(World::main().runningSequences(), 0u);
+}
+
+TEST_F(EngineTest, NestedSequenceThatEndsWithoutWaitingLetsTheCallerGoOnInTheSameFrame) {
+    SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
+    std::vector<std::pair<std::string, long long>> trace;
+    auto quick = [&]() -> Seq {
+        trace.emplace_back("quick", Time::frameCount);
+        co_return;
+    };
+    auto slow = [&]() -> Seq {
+        trace.emplace_back("slow", Time::frameCount);
+        co_await NextFrame{};
+        trace.emplace_back("slow-end", Time::frameCount);
+    };
+    auto outer = [&]() -> Seq {
+        co_await quick();
+        trace.emplace_back("after-quick", Time::frameCount);
+        co_await slow();
+        trace.emplace_back("after-slow", Time::frameCount);
+    };
+    Frames(1);
+    long long f = Time::frameCount;
+    root->Get<Runner>()->StartSequence(outer());
+    Frames(2);
+    std::vector<std::pair<std::string, long long>> want{
+        {"quick", f}, {"after-quick", f}, {"slow", f}, {"slow-end", f + 1}, {"after-slow", f + 1}};
+    EXPECT_EQ(trace, want);
+}
+
+TEST_F(EngineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
+    SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
+    bool game = false, real = false;
+    root->Get<Runner>()->StartSequence([&]() -> Seq {
+        co_await WaitSeconds{0.5};
+        game = true;
+    }());
+    root->Get<Runner>()->StartSequence([&]() -> Seq {
+        co_await WaitRealSeconds{0.5};
+        real = true;
+    }());
+    Time::timeScale = 0;
+    Frames(120);
+    EXPECT_FALSE(game);
+    EXPECT_TRUE(real);
+    Time::timeScale = 1;
+    Frames(31);
+    EXPECT_TRUE(game);
+}
+
+TEST_F(EngineTest, OnePressSatisfiesOnlyOneOfTwoWaitsWhenTheFirstLetsAFramePass) {
+    SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
+    auto waitPress = [](bool extraFrame) -> Seq {
+        while (!Input::AnyPressBegan()) co_await NextFrame{};
+        if (extraFrame) co_await NextFrame{};
+    };
+    int passed = 0;
+    root->Get<Runner>()->StartSequence([&]() -> Seq {
+        co_await waitPress(true);
+        ++passed;
+        co_await waitPress(false);
+        ++passed;
+    }());
+    Frames(3);
+    Input::BeginFrame();
+    Input::pressBegan = true;
+    World::main().Frame(1.0f / 60);
+    Frames(5);
+    EXPECT_EQ(passed, 1);
+    Input::BeginFrame();
+    Input::pressBegan = true;
+    World::main().Frame(1.0f / 60);
+    EXPECT_EQ(passed, 2);
+}
+
+TEST_F(EngineTest, TweenLoopKinds) {
+    struct Case {
+        LoopType type;
+        int loops;
+        std::vector<float> at;  // value after each whole second
+    };
+    std::vector<Case> cases{
+        {LoopType::Restart, 3, {0, 0, 10}},       // restarts at 0 each loop, ends at the end
+        {LoopType::Yoyo, 4, {10, 0, 10, 0}},      // there and back; an even count ends at the start
+        {LoopType::Incremental, 3, {10, 20, 30}}, // each loop continues from the last
+        {LoopType::Incremental, -1, {10, 20, 30, 40, 50}},
+    };
+    for (auto& c : cases) {
+        ResetEngine();
+        float v = 0;
+        Tweens::Float(&v, [&] { return v; }, [&](float x) { v = x; }, 10, 1).SetEase(Ease::Linear).SetLoops(c.loops, c.type);
+        std::vector<float> got;
+        for (size_t i = 0; i < c.at.size(); ++i) {
+            for (int k = 0; k < 4; ++k) Tweens::Update(0.25f);
+            got.push_back(v);
+        }
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], c.at[i], 1e-3) << "loop type " << static_cast<int>(c.type) << " second " << i + 1;
+    }
+}
+
+TEST_F(EngineTest, KillingWithoutCompletingLeavesTheValueWhereItStood) {
+    int64_t v = 0;
+    bool done = false;
+    Tweens::Int64(&v, [&] { return v; }, [&](int64_t x) { v = x; }, 1000, 2).SetEase(Ease::Linear).OnComplete([&] {
+        done = true;
+    });
+    Tweens::Update(0.5f);
+    EXPECT_EQ(v, 250);
+    Tweens::Kill(&v, false);
+    Tweens::Update(1.0f);
+    EXPECT_EQ(v, 250);
+    EXPECT_FALSE(done);
+    Tweens::Int64(&v, [&] { return v; }, [&](int64_t x) { v = x; }, 5'000'000'000LL, 2);
+    Tweens::Kill(&v, true);
+    EXPECT_EQ(v, 5'000'000'000LL);
+}
+
+TEST(KeyValueStoreTest, FlushedValuesSurviveAndUnflushedAreLostWhenKilled) {
+    auto dir = std::filesystem::temp_directory_path() / ("sd-kv-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string file = (dir / "save.db").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        KeyValueStore s;
+        if (!s.Open(file)) _exit(1);
+        s.SetInt("day", 10);
+        s.SetString("enrollment", "4294967296");
+        s.Flush();
+        s.SetInt("day", 11);
+        s.SetString("late", "x");
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    EXPECT_EQ(s.GetInt("day"), 10);
+    EXPECT_EQ(s.GetString("enrollment"), "4294967296");
+    EXPECT_FALSE(s.HasKey("late"));
+    s.DeleteAll();
+    s.SetInt("bgm", 4);
+    s.Close();
+    ASSERT_TRUE(s.Open(file));
+    EXPECT_FALSE(s.HasKey("day"));
+    EXPECT_EQ(s.GetInt("bgm"), 4);
+    s.Close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(KeyValueStoreTest, AStoreThatCannotBeOpenedNamesTheFile) {
+    KeyValueStore s;
+    EXPECT_FALSE(s.Open("/proc/no-such-place/save.db"));
+    EXPECT_NE(s.lastError().find("/proc/no-such-place/save.db"), std::string::npos);
+    s.SetInt("day", 3);  // still works in memory
+    EXPECT_EQ(s.GetInt("day"), 3);
+    EXPECT_FALSE(s.Flush());
+}

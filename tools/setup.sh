@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build, play and test.
+# Sourced by ./play and ./test; installs only what is missing.
+set -euo pipefail
+
+SD_PACKAGES=(build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsqlite3-dev nlohmann-json3-dev libssl-dev libfontconfig-dev
+  libgtest-dev libbenchmark-dev fonts-noto-cjk xvfb xauth clang)
+
+sd_missing_packages() {
+  local p missing=()
+  for p in "${SD_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  echo "${missing[@]:-}"
+}
+
+sd_install_packages() {
+  local missing
+  missing=$(sd_missing_packages)
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: $missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q >/dev/null
+    # shellcheck disable=SC2086
+    apt-get install -y -q $missing
+  else
+    echo "Streamer Days needs these Debian packages, which are missing:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    echo "Run that line, then run this command again." >&2
+    exit 1
+  fi
+}
