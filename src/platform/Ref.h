@@ -54,6 +54,13 @@ public:
 
     T* raw() const { return ptr_; }
     const std::weak_ptr<char>& token() const { return life_; }
+    // For copies of templates, where only the pointer and its life are known.
+    static Ref FromRaw(T* p, std::weak_ptr<char> life) {
+        Ref r;
+        r.ptr_ = p;
+        r.life_ = std::move(life);
+        return r;
+    }
 
 private:
     T* ptr_ = nullptr;

@@ -64,6 +64,16 @@ void SceneObject::SetAsLastSibling() {
     v.push_back(std::move(self));
 }
 
+void SceneObject::SetAsFirstSibling() {
+    if (!parent_) return;
+    auto& v = parent_->children_;
+    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == this; });
+    if (it == v.end()) return;
+    auto self = std::move(*it);
+    v.erase(it);
+    v.insert(v.begin(), std::move(self));
+}
+
 void SceneObject::SetParent(SceneObject* newParent) {
     if (!parent_ || !newParent || newParent == parent_) return;
     auto& v = parent_->children_;

@@ -17,17 +17,21 @@ class Behaviour;
 class World;
 
 // Maps references of an object template to the matching parts of its copy.
+// Behaviours derive singly from Behaviour, so a pointer to one has the same
+// address whatever type it is seen as; the map works on addresses alone and
+// so needs no complete types.
 class RefMap {
 public:
     template <class T>
     void operator()(Ref<T>& r) const {
+        if (!r) return;
         auto it = map_.find(static_cast<const void*>(r.raw()));
-        if (it != map_.end()) r = Ref<T>(static_cast<T*>(const_cast<void*>(it->second)));
+        if (it != map_.end()) r = Ref<T>::FromRaw(static_cast<T*>(const_cast<void*>(it->second.first)), it->second.second);
     }
-    void Add(const void* from, const void* to) { map_[from] = to; }
+    void Add(const void* from, const void* to, std::weak_ptr<char> life) { map_[from] = {to, std::move(life)}; }
 
 private:
-    std::unordered_map<const void*, const void*> map_;
+    std::unordered_map<const void*, std::pair<const void*, std::weak_ptr<char>>> map_;
 };
 
 // The layout of a user-interface element: anchors, pivot, anchored position,
@@ -134,6 +138,7 @@ public:
     std::string Path() const;
     int SiblingIndex() const;
     void SetAsLastSibling();
+    void SetAsFirstSibling();
     void SetParent(SceneObject* newParent);
 
     // Activity

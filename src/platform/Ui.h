@@ -74,6 +74,15 @@ public:
     float contentHeight = 0;
 };
 
+// Lines its active children up from the left (star rows, icon rows); with
+// `center` the row is centred in the object's width.
+class HorizontalStack : public BehaviourOf<HorizontalStack> {
+public:
+    float spacing = 4;
+    bool center = true;
+    void OnLayout() override;
+};
+
 // A vertical scroll view: the object is the viewport (it clips), `content` the
 // moving child, anchored to the viewport's top.
 class ScrollView : public BehaviourOf<ScrollView> {

@@ -156,11 +156,11 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
         o->rect = src->rect;
         o->activeSelf_ = src->activeSelf_;
         o->activeInHierarchy_ = dst->activeInHierarchy_ && src->activeSelf_;
-        map.Add(src, o);
+        map.Add(src, o, o->life());
         for (auto& b : src->behaviours_) {
             if (b->destroyed_) continue;
             auto c = b->Clone();
-            map.Add(b.get(), c.get());
+            map.Add(b.get(), c.get(), c->life());
             made.push_back(c.get());
             o->Attach(std::move(c));
         }

@@ -1,9 +1,42 @@
-#include "app/GameHooks.h"
-#include "platform/World.h"
+#include <nlohmann/json.hpp>
 
-void RegisterGameScenes(const Options&) {
-    World::main().RegisterScene("Boot", [](World& w) { w.CreateRoot("Canvas"); });
+#include "app/GameHooks.h"
+#include "app/Options.h"
+#include "platform/KeyValueStore.h"
+#include "platform/World.h"
+#include "presentation/Scenes.h"
+#include "rules/GameSceneParts.h"
+#include "rules/PrefsUtility.h"
+#include "rules/SaveData.h"
+
+void RegisterGameScenes(const Options& options) {
+    World& w = World::main();
+    w.RegisterScene("Boot", BuildBootScene);
+    w.RegisterScene("Title", BuildTitleScene);
+    bool debug = options.debug;
+    w.RegisterScene("Game", [debug](World& world) { BuildGameScene(world, debug); });
 }
-std::string DumpStateJson() { return "{}"; }
-std::string DumpSaveJson() { return "{}"; }
-int CheckContent() { return 0; }
+
+std::string DumpStateJson() { return SaveData::ToJson(); }
+
+std::string DumpSaveJson() {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    for (auto& [key, value] : KeyValueStore::main().entries()) {
+        if (auto* i = std::get_if<int32_t>(&value)) {
+            j[key] = *i;
+            continue;
+        }
+        const std::string& text = std::get<std::string>(value);
+        try {
+            if (key == "addHistory")
+                j[key] = PrefsUtility::Deserialize<std::vector<int64_t>>(text);
+            else if (key == "games" || key == "dayHistory" || key == "gameHistory")
+                j[key] = PrefsUtility::Deserialize<std::vector<int32_t>>(text);
+            else
+                j[key] = text;
+        } catch (const std::exception& e) {
+            j[key] = {{"unreadable", text}, {"reason", e.what()}};
+        }
+    }
+    return j.dump(2);
+}

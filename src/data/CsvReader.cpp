@@ -1,0 +1,278 @@
+#include "data/CsvReader.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/Resources.h"
+
+namespace {
+
+// An unterminated quote, with the line on which the quoted cell opened.
+struct OpenQuote {
+    int line = 0;
+};
+
+// The byte length of a white-space character that ends at `end` (exclusive), or 0.
+// The set: tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680, U+2000-U+200A,
+// U+2028, U+2029, U+202F, U+205F and U+3000.
+size_t TrailingSpaceLen(const std::string& s, size_t begin, size_t end) {
+    auto at = [&](size_t back) { return static_cast<unsigned char>(s[end - back]); };
+    size_t avail = end - begin;
+    if (avail >= 1) {
+        unsigned char c = at(1);
+        if (c == 0x20 || (c >= 0x09 && c <= 0x0D)) return 1;
+    }
+    if (avail >= 2 && at(2) == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
+    if (avail >= 3) {
+        unsigned char a = at(3), b = at(2), c = at(1);
+        if (a == 0xE1 && b == 0x9A && c == 0x80) return 3;                // U+1680
+        if (a == 0xE2 && b == 0x80 && c >= 0x80 && c <= 0x8A) return 3;   // U+2000-U+200A
+        if (a == 0xE2 && b == 0x80 && (c == 0xA8 || c == 0xA9 || c == 0xAF)) return 3;  // U+2028 U+2029 U+202F
+        if (a == 0xE2 && b == 0x81 && c == 0x9F) return 3;                // U+205F
+        if (a == 0xE3 && b == 0x80 && c == 0x80) return 3;                // U+3000
+    }
+    return 0;
+}
+
+// The tokenizer. Lines are counted from 1 on the original text, so that a row
+// names the line on which it began.
+CsvRows Tokenize(const std::string& src) {
+    size_t begin = 0, end = src.size();
+    int line = 1;
+    while (begin < end && (src[begin] == '\r' || src[begin] == '\n')) {
+        if (src[begin] == '\n') ++line;
+        ++begin;
+    }
+    while (end > begin && (src[end - 1] == '\r' || src[end - 1] == '\n')) --end;
+    const std::string text = src.substr(begin, end - begin);
+    const size_t n = text.size();
+
+    CsvRows rows;
+    CsvRow row;
+    row.line = line;
+    size_t p = 0;
+    // Lines counted up to `p`, the scan position.
+    size_t counted = 0;
+    auto advanceLines = [&](size_t upTo) {
+        for (; counted < upTo && counted < n; ++counted)
+            if (text[counted] == '\n') ++line;
+    };
+    for (;;) {
+        while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
+        size_t e;
+        std::string value;
+        if (p < n && text[p] == '"') {
+            size_t q = p + 1;
+            size_t c;
+            for (;;) {
+                c = text.find('"', q);
+                if (c == std::string::npos) {
+                    advanceLines(p);
+                    throw OpenQuote{line};
+                }
+                if (c + 1 < n && text[c + 1] == '"') {
+                    q = c + 2;
+                    continue;
+                }
+                break;
+            }
+            value.reserve(c - p - 1);
+            for (size_t i = p + 1; i < c; ++i) {
+                value += text[i];
+                if (text[i] == '"') ++i;  // a doubled quote stands for one
+            }
+            e = c + 1;
+            while (e < n && text[e] != ',' && text[e] != '\n') ++e;
+        } else {
+            e = p;
+            while (e < n && text[e] != ',' && text[e] != '\n') ++e;
+            size_t stop = e;
+            while (size_t len = TrailingSpaceLen(text, p, stop)) stop -= len;
+            value = text.substr(p, stop - p);
+        }
+        row.cells.push_back(std::move(value));
+        if (e >= n || text[e] == '\n') {
+            rows.push_back(std::move(row));
+            row = CsvRow{};
+            if (e >= n) break;
+            advanceLines(e + 1);
+            row.line = line;
+        }
+        p = e + 1;
+    }
+    return rows;
+}
+
+bool IsNumberBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The text without the blanks a number may carry before and after it.
+std::string_view Stripped(const std::string& a) {
+    size_t b = 0, e = a.size();
+    while (b < e && IsNumberBlank(a[b])) ++b;
+    while (e > b && IsNumberBlank(a[e - 1])) --e;
+    return std::string_view(a).substr(b, e - b);
+}
+
+std::string Quoted(const std::string& a) { return "\"" + a + "\""; }
+
+// Whether `s` is a decimal number: sign, digits, an optional "." fraction, an optional exponent.
+bool IsDecimal(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t exp = 0;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++exp;
+        if (exp == 0) return false;
+    }
+    return i == s.size();
+}
+
+template <class T>
+T ParseReal(const std::string& a) {
+    if (a.empty()) return 0;
+    std::string_view s = Stripped(a);
+    if (!IsDecimal(s)) throw std::invalid_argument(Quoted(a) + " is not a number");
+    bool neg = s[0] == '-';
+    if (s[0] == '+' || s[0] == '-') s.remove_prefix(1);
+    T v{};
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec == std::errc::result_out_of_range) {
+        // Too small rounds to zero; too large is an error.
+        size_t epos = s.find_first_of("eE");
+        bool tiny = epos != std::string_view::npos && epos + 1 < s.size() && s[epos + 1] == '-';
+        if (!tiny) throw std::invalid_argument(Quoted(a) + " is out of range");
+        v = 0;
+    } else if (ec != std::errc() || ptr != s.data() + s.size()) {
+        throw std::invalid_argument(Quoted(a) + " is not a number");
+    }
+    return neg ? -v : v;
+}
+
+}  // namespace
+
+CsvRows CsvReader::CsvToArrayList(const std::string& csvText) {
+    try {
+        return Tokenize(csvText);
+    } catch (const OpenQuote&) {
+        throw std::invalid_argument("\"が不正");
+    }
+}
+
+void CsvReader::NewArray(const std::string& text, CsvRows& rows) { rows = CsvReader().CsvToArrayList(text); }
+
+void CsvReader::DeleteComment(CsvRows& rows) {
+    std::erase_if(rows, [](const CsvRow& r) { return !r.cells.empty() && r.cells[0].starts_with(";"); });
+}
+
+void CsvReader::DeleteHeadNull(CsvRows& rows) {
+    std::erase_if(rows, [](const CsvRow& r) { return r.cells.empty() || r.cells[0].empty(); });
+}
+
+int CsvReader::Int(const std::string& a) {
+    if (a.empty()) return 0;
+    std::string_view s = Stripped(a);
+    bool neg = false;
+    if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+        neg = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    if (s.empty()) throw std::invalid_argument(Quoted(a) + " is not an integer");
+    int64_t v = 0;
+    for (char c : s) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) throw std::invalid_argument(Quoted(a) + " is not an integer");
+        v = v * 10 + (c - '0');
+        if (v > static_cast<int64_t>(std::numeric_limits<int32_t>::max()) + 1)
+            throw std::invalid_argument(Quoted(a) + " is outside the 32-bit range");
+    }
+    if (neg) v = -v;
+    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+        throw std::invalid_argument(Quoted(a) + " is outside the 32-bit range");
+    return static_cast<int>(v);
+}
+
+double CsvReader::Double(const std::string& a) { return ParseReal<double>(a); }
+float CsvReader::Float(const std::string& a) { return ParseReal<float>(a); }
+
+std::optional<std::vector<int>> CsvReader::Ints(const std::string& a) {
+    if (a.empty()) return std::vector<int>{};
+    CsvRows rows;
+    NewArray(a, rows);
+    DeleteComment(rows);
+    DeleteHeadNull(rows);
+    if (rows.empty()) return std::nullopt;
+    std::vector<int> out;
+    for (const std::string& cell : rows[0].cells) {
+        if (cell.empty()) throw std::invalid_argument("an empty cell in the integer list " + Quoted(a));
+        out.push_back(Int(cell));
+    }
+    return out;
+}
+
+std::optional<std::vector<std::vector<int>>> CsvReader::Ints2(const std::string& a) {
+    if (a.empty()) return std::vector<std::vector<int>>{};
+    CsvRows rows;
+    NewArray(a, rows);
+    DeleteComment(rows);
+    DeleteHeadNull(rows);
+    if (rows.empty()) return std::nullopt;
+    std::vector<std::vector<int>> grid;
+    size_t width = 0;
+    for (size_t i = 0; i < rows[0].cells.size(); ++i) {
+        auto line = Ints(rows[0].cells[i]);
+        if (!line) throw std::invalid_argument("no integers in " + Quoted(rows[0].cells[i]));
+        if (i == 0) width = line->size();
+        if (line->size() > width)
+            throw std::invalid_argument("row " + std::to_string(i) + " of " + Quoted(a) + " is longer than the first");
+        line->resize(width, 0);
+        grid.push_back(std::move(*line));
+    }
+    return grid;
+}
+
+void CsvReader::IntSplit(int& min, int& max, const std::string& a) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        size_t dash = a.find('-', start);
+        pieces.push_back(a.substr(start, dash == std::string::npos ? std::string::npos : dash - start));
+        if (dash == std::string::npos) break;
+        start = dash + 1;
+    }
+    if (pieces.size() >= 2) {
+        min = Int(pieces[0]);
+        max = Int(pieces[1]);
+    }
+}
+
+std::string CsvReader::Where(const std::string& resource, int line, const std::string& reason) {
+    return Resources::DisplayPath(resource) + ":" + std::to_string(line) + ": " + reason;
+}
+
+CsvRows CsvReader::LoadTable(const std::string& resource) {
+    std::string text;
+    try {
+        text = Resources::LoadText(resource);
+    } catch (const ResourceError& e) {
+        throw CsvError(Resources::DisplayPath(resource) + ": cannot be read (" + e.what() + ")");
+    }
+    CsvRows rows;
+    try {
+        rows = Tokenize(text);
+    } catch (const OpenQuote& q) {
+        throw CsvError(Where(resource, q.line, "a quoted cell is never closed (\"が不正)"));
+    }
+    DeleteComment(rows);
+    DeleteHeadNull(rows);
+    return rows;
+}

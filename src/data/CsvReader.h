@@ -1,0 +1,44 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A table that cannot be read: names the file, the line and the reason
+// ("content/CSV/param.csv:12: value \"abc\" is not a number").
+struct CsvError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One row of cells, with the line of the text on which it began.
+struct CsvRow {
+    std::vector<std::string> cells;
+    int line = 0;
+    size_t size() const { return cells.size(); }
+    const std::string& operator[](size_t i) const { return cells[i]; }
+};
+using CsvRows = std::vector<CsvRow>;
+
+// The reader of the game's comma-separated tables.
+class CsvReader {
+public:
+    // The tokenizer: the whole text of a table into rows of cell texts.
+    // An unterminated quote throws std::invalid_argument("\"が不正").
+    CsvRows CsvToArrayList(const std::string& csvText);
+    static void NewArray(const std::string& text, CsvRows& rows);
+    static void DeleteComment(CsvRows& rows);
+    static void DeleteHeadNull(CsvRows& rows);
+
+    // Cell numbers; an empty cell is 0; anything else that is not a number throws std::invalid_argument.
+    static int Int(const std::string& a);
+    static double Double(const std::string& a);
+    static float Float(const std::string& a);
+    static std::optional<std::vector<int>> Ints(const std::string& a);
+    static std::optional<std::vector<std::vector<int>>> Ints2(const std::string& a);
+    static void IntSplit(int& min, int& max, const std::string& a);
+
+    // Loads a text resource ("CSV/param") into filtered rows; errors name the file and line.
+    static CsvRows LoadTable(const std::string& resource);
+    // "content/CSV/param.csv:12: reason"
+    static std::string Where(const std::string& resource, int line, const std::string& reason);
+};

@@ -1,0 +1,58 @@
+#include "data/DataParam.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "data/CsvReader.h"
+#include "data/TableLoad.h"
+#include "platform/Resources.h"
+
+namespace {
+// Truncation toward zero, held inside the target range (NaN reads as 0).
+template <class T>
+T Truncated(double v) {
+    if (std::isnan(v)) return 0;
+    double t = std::trunc(v);
+    if (t >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (t <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    return static_cast<T>(t);
+}
+}  // namespace
+
+std::pair<int64_t, DataParam::Data> DataParam::ParseRow(const CsvRow& row) {
+    table::NeedCells(kResource, row, 3, "id, value, note");
+    Data d;
+    int64_t id = table::Cell(kResource, row, 0, "id", CsvReader::Int);
+    d.value = table::Cell(kResource, row, 1, "value", CsvReader::Double);
+    d.textSub = row[2];
+    return {id, std::move(d)};
+}
+
+void DataParam::Init() {
+    if (isLoad) return;
+    isLoad = true;
+    table::Load(kResource, ParseRow, [](int64_t id, Data d) { data_.emplace(id, std::move(d)); });
+}
+
+const std::map<int64_t, DataParam::Data>& DataParam::data() {
+    if (!isLoad) Init();
+    return data_;
+}
+
+double DataParam::Value(int64_t id) {
+    const auto& d = data();
+    auto it = d.find(id);
+    if (it == d.end())
+        throw std::out_of_range("parameter " + std::to_string(id) + " is missing from " +
+                                Resources::DisplayPath(kResource));
+    return it->second.value;
+}
+
+int DataParam::Int(int64_t id) { return Truncated<int32_t>(Value(id)); }
+int64_t DataParam::Long(int64_t id) { return Truncated<int64_t>(Value(id)); }
+
+void DataParam::ResetForTests() {
+    isLoad = false;
+    data_.clear();
+}

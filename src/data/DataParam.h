@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/SceneObject.h"
+
+struct CsvRow;
+
+// The tuning numbers, by id, from "CSV/param".
+class DataParam : public BehaviourOf<DataParam> {
+public:
+    struct Data {
+        double value = 0;
+        std::string textSub;
+    };
+    static void Init();
+    static const std::map<int64_t, Data>& data();
+    // The value of id; throws a std::out_of_range naming the id and the table when it is missing.
+    static double Value(int64_t id);
+    static int Int(int64_t id);        // truncated toward zero to 32 bits
+    static int64_t Long(int64_t id);   // truncated toward zero to 64 bits
+
+    // One data row (id, value, note) as a record; throws CsvError naming the file and line.
+    static std::pair<int64_t, Data> ParseRow(const CsvRow& row);
+    static constexpr const char* kResource = "CSV/param";
+
+    static inline bool isLoad = false;
+    static inline std::map<int64_t, Data> data_;
+    static void ResetForTests();
+
+protected:
+    void OnCreate() override { Init(); }
+};

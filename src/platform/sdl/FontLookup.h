@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+// A font file found through fontconfig: the file and the face inside it
+// (the Noto CJK fonts are .ttc collections of several faces).
+struct FontFace {
+    std::string file;
+    int index = 0;
+    bool ownBold = false;  // a real bold face (else the regular face, emboldened)
+};
+
+struct JapaneseFonts {
+    FontFace regular, bold;
+};
+
+// Finds a font that really covers Japanese (hiragana and kanji), regular and
+// bold. False with `error` naming the Debian package to install when none exists.
+bool FindJapaneseFonts(JapaneseFonts& out, std::string& error);

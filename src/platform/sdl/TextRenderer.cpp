@@ -1,0 +1,257 @@
+#include "platform/sdl/TextRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/Ui.h"
+
+// ---- FontCache
+
+FontCache::~FontCache() {
+    for (auto& e : open_) TTF_CloseFont(e.font);
+    for (TTF_Font* f : measure_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* FontCache::Open(int px, bool bold) {
+    const FontFace& face = bold ? fonts_.bold : fonts_.regular;
+    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+    if (!f) {
+        if (!failed_) Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
+        failed_ = true;
+        return nullptr;
+    }
+    if (bold && !face.ownBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    return f;
+}
+
+TTF_Font* FontCache::Get(int px, bool bold) {
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->px == px && it->bold == bold) {
+            open_.splice(open_.begin(), open_, it);
+            return open_.front().font;
+        }
+    }
+    TTF_Font* f = Open(px, bold);
+    if (!f) return nullptr;
+    open_.push_front({px, bold, f});
+    while (open_.size() > kMaxOpen) {
+        TTF_CloseFont(open_.back().font);
+        open_.pop_back();
+    }
+    return f;
+}
+
+TTF_Font* FontCache::Measurer(int px, bool bold) {
+    int w = bold ? 1 : 0;
+    if (!measure_[w]) {
+        measure_[w] = Open(px, bold);
+        measurePx_[w] = px;
+        return measure_[w];
+    }
+    if (measurePx_[w] != px) {
+        TTF_SetFontSize(measure_[w], px);
+        measurePx_[w] = px;
+    }
+    return measure_[w];
+}
+
+// ---- Metrics from the fonts
+
+namespace {
+class FontMetrics : public TextMetrics {
+public:
+    explicit FontMetrics(FontCache& fonts) : fonts_(fonts) {}
+    float Advance(std::string_view utf8, int px, bool bold) override {
+        std::string key;
+        key.reserve(utf8.size() + 8);
+        key.append(std::to_string(px)).push_back(bold ? 'b' : 'r');
+        key.append(utf8);
+        if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+        int w = 0, h = 0;
+        TTF_Font* f = fonts_.Measurer(px, bold);
+        if (f) TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h);
+        if (widths_.size() > 20000) widths_.clear();
+        widths_.emplace(std::move(key), static_cast<float>(w));
+        return static_cast<float>(w);
+    }
+    float Height(int px, bool bold) override {
+        TTF_Font* f = fonts_.Measurer(px, bold);
+        return f ? static_cast<float>(TTF_FontHeight(f)) : static_cast<float>(px);
+    }
+    float Ascent(int px, bool bold) override {
+        TTF_Font* f = fonts_.Measurer(px, bold);
+        return f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(px);
+    }
+
+private:
+    FontCache& fonts_;
+    std::unordered_map<std::string, float> widths_;
+};
+
+// Paints a straight-alpha ARGB surface over another (both ARGB8888).
+void BlendOver(SDL_Surface* src, SDL_Surface* dst, int dx, int dy) {
+    int x0 = std::max(0, -dx), y0 = std::max(0, -dy);
+    int x1 = std::min(src->w, dst->w - dx), y1 = std::min(src->h, dst->h - dy);
+    for (int y = y0; y < y1; ++y) {
+        auto* s = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch);
+        auto* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + (y + dy) * dst->pitch) + dx;
+        for (int x = x0; x < x1; ++x) {
+            Uint32 sp = s[x];
+            Uint32 sa = sp >> 24;
+            if (sa == 0) continue;
+            Uint32 dp = d[x];
+            Uint32 da = dp >> 24;
+            if (sa == 255 || da == 0) {
+                d[x] = sp;
+                continue;
+            }
+            // out = src over dst, straight alpha, in 0..255 fixed point
+            Uint32 oa = sa * 255 + da * (255 - sa);  // x255
+            auto ch = [&](int shift) {
+                Uint32 sc = (sp >> shift) & 0xFF, dc = (dp >> shift) & 0xFF;
+                return (sc * sa * 255 + dc * da * (255 - sa) + oa / 2) / oa;
+            };
+            d[x] = ((oa + 127) / 255) << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+        }
+    }
+}
+}  // namespace
+
+// ---- TextRenderer
+
+TextRenderer::TextRenderer(SDL_Renderer* renderer, JapaneseFonts fonts)
+    : renderer_(renderer), fonts_(std::move(fonts)), metrics_(std::make_unique<FontMetrics>(fonts_)) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.max_texture_width > 0)
+        maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
+}
+
+TextRenderer::~TextRenderer() {
+    for (auto& [label, e] : cache_)
+        if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+}
+
+TextRenderer::Key TextRenderer::KeyOf(const Label& l, Vec2 size, float pixelScale) {
+    Key k;
+    k.text = l.text();
+    k.version = l.version;
+    k.w = size.x;
+    k.h = size.y;
+    k.scale = pixelScale;
+    auto byte = [](float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)); };
+    k.r = byte(l.color.r);
+    k.g = byte(l.color.g);
+    k.b = byte(l.color.b);
+    k.fontSize = l.fontSize;
+    k.minFontSize = l.minFontSize;
+    k.lineSpacing = l.lineSpacing;
+    k.align = static_cast<int>(l.align);
+    k.valign = static_cast<int>(l.valign);
+    k.wrap = l.wrap;
+    k.rich = l.richText;
+    k.bold = l.bold;
+    return k;
+}
+
+TextLayout TextRenderer::Layout(const Label& l, Vec2 size, float pixelScale) {
+    auto runs = ParseRichText(l.text(), l.richText, l.fontSize, l.bold);
+    return FitRichText(runs, l.fontSize, l.minFontSize, pixelScale, size.x * pixelScale, size.y * pixelScale, l.wrap,
+                       l.lineSpacing, *metrics_);
+}
+
+const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, float pixelScale, long long frame) {
+    if (label.text().empty() || size.x <= 0 || size.y <= 0) return nullptr;
+    Key key = KeyOf(label, size, pixelScale);
+    Entry& e = cache_[&label];
+    e.lastFrame = frame;
+    if (!(e.key == key)) {
+        if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
+        e.picture = {};
+        e.key = key;
+        Render(label, key, e.picture);
+        ++renders_;
+    }
+    return e.picture.texture ? &e.picture : nullptr;
+}
+
+void TextRenderer::Collect(long long frame) {
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (it->second.lastFrame + 120 < frame) {
+            if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool TextRenderer::Render(const Label& l, const Key& key, Picture& out) {
+    auto runs = ParseRichText(key.text, key.rich, key.fontSize, key.bold);
+    float rectW = key.w * key.scale, rectH = key.h * key.scale;
+    TextLayout lay = FitRichText(runs, key.fontSize, key.minFontSize, key.scale, rectW, rectH, key.wrap, key.lineSpacing,
+                                 *metrics_);
+    out.fontSize = lay.scale / key.scale * key.fontSize;
+    if (lay.lines.empty()) return false;
+
+    float top = l.valign == VAlign::Top ? 0 : l.valign == VAlign::Bottom ? rectH - lay.height : (rectH - lay.height) / 2;
+    auto lineX = [&](const LaidLine& line) {
+        return l.align == HAlign::Left ? 0 : l.align == HAlign::Right ? rectW - line.width : (rectW - line.width) / 2;
+    };
+    // The text's box, cut to the label's rectangle (the picture is never larger).
+    float bx0 = rectW, by0 = rectH, bx1 = 0, by1 = 0;
+    for (auto& line : lay.lines) {
+        if (line.pieces.empty()) continue;
+        float lx = lineX(line);
+        bx0 = std::min(bx0, lx - 2);
+        bx1 = std::max(bx1, lx + line.width + 2);
+        by0 = std::min(by0, top + line.y);
+        by1 = std::max(by1, top + line.y + line.height);
+    }
+    int ix0 = std::max(0, static_cast<int>(std::floor(bx0)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(by0)));
+    int ix1 = std::min(static_cast<int>(std::ceil(rectW)), static_cast<int>(std::ceil(bx1)));
+    int iy1 = std::min(static_cast<int>(std::ceil(rectH)), static_cast<int>(std::ceil(by1)));
+    ix1 = std::min(ix1, ix0 + maxTexture_);
+    iy1 = std::min(iy1, iy0 + maxTexture_);
+    if (ix1 <= ix0 || iy1 <= iy0) return false;
+
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, ix1 - ix0, iy1 - iy0, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas) return false;
+    SDL_FillRect(canvas, nullptr, 0);
+    SDL_Color base{key.r, key.g, key.b, 255};
+    for (auto& line : lay.lines) {
+        float lx = lineX(line);
+        for (auto& p : line.pieces) {
+            if (p.text.find_first_not_of(" \t") == std::string::npos) continue;
+            const RichRun& run = runs[p.run];
+            TTF_Font* font = fonts_.Get(p.px, run.bold);
+            if (!font) continue;
+            SDL_Color c = run.hasColor ? SDL_Color{run.r, run.g, run.b, run.a} : base;
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, p.text.c_str(), c);
+            if (!s) continue;
+            SDL_Surface* argb = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb) {
+                int dx = static_cast<int>(std::lround(lx + p.x)) - ix0;
+                int dy = static_cast<int>(std::lround(top + line.y + line.ascent - TTF_FontAscent(font))) - iy0;
+                SDL_LockSurface(canvas);
+                BlendOver(argb, canvas, dx, dy);
+                SDL_UnlockSurface(canvas);
+                if (argb != s) SDL_FreeSurface(argb);
+            }
+            SDL_FreeSurface(s);
+        }
+    }
+    out.texture = SDL_CreateTextureFromSurface(renderer_, canvas);
+    SDL_FreeSurface(canvas);
+    if (!out.texture) return false;
+    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+    out.x = static_cast<float>(ix0);
+    out.y = static_cast<float>(iy0);
+    out.w = ix1 - ix0;
+    out.h = iy1 - iy0;
+    return true;
+}

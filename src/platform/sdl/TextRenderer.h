@@ -1,0 +1,96 @@
+#pragma once
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Geometry.h"
+#include "platform/sdl/FontLookup.h"
+#include "platform/sdl/RichText.h"
+
+class Label;
+
+// Fonts by pixel size: a few open at a time, the least recently used closed.
+class FontCache {
+public:
+    explicit FontCache(JapaneseFonts fonts) : fonts_(std::move(fonts)) {}
+    ~FontCache();
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
+
+    // A font for rendering at a pixel size; null (and logged once) when it cannot be opened.
+    TTF_Font* Get(int px, bool bold);
+    // A font for measuring only: one per weight, resized on demand.
+    TTF_Font* Measurer(int px, bool bold);
+
+private:
+    TTF_Font* Open(int px, bool bold);
+    JapaneseFonts fonts_;
+    struct Entry {
+        int px;
+        bool bold;
+        TTF_Font* font;
+    };
+    std::list<Entry> open_;  // most recent first
+    TTF_Font* measure_[2] = {nullptr, nullptr};
+    int measurePx_[2] = {0, 0};
+    bool failed_ = false;
+    static constexpr size_t kMaxOpen = 8;
+};
+
+// Label texts rendered once at the window's pixel scale and kept until they
+// change: one texture per label.
+class TextRenderer {
+public:
+    TextRenderer(SDL_Renderer* renderer, JapaneseFonts fonts);
+    ~TextRenderer();
+    TextRenderer(const TextRenderer&) = delete;
+    TextRenderer& operator=(const TextRenderer&) = delete;
+
+    // The text's picture and where it goes inside the label's rectangle, in
+    // pixels at scale 1 of the object, from the rectangle's top-left corner.
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        float x = 0, y = 0;
+        int w = 0, h = 0;
+        float fontSize = 0;  // the size used after shrinking to fit, canvas units
+    };
+    // `size` is the label's own rectangle in canvas units; null when there is nothing to draw.
+    const Picture* Get(const Label& label, Vec2 size, float pixelScale, long long frame);
+    // Frees the pictures of labels not drawn for a while.
+    void Collect(long long frame);
+    size_t renders() const { return renders_; }
+    size_t cached() const { return cache_.size(); }
+
+    // Lays a text out as Get would (for tests and tools).
+    TextLayout Layout(const Label& label, Vec2 size, float pixelScale);
+
+private:
+    struct Key {
+        std::string text;
+        unsigned version = 0;
+        float w = 0, h = 0, scale = 0;
+        uint8_t r = 0, g = 0, b = 0;
+        float fontSize = 0, minFontSize = 0, lineSpacing = 0;
+        int align = 0, valign = 0;
+        bool wrap = false, rich = false, bold = false;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        Key key;
+        Picture picture;
+        long long lastFrame = 0;
+    };
+    static Key KeyOf(const Label& label, Vec2 size, float pixelScale);
+    bool Render(const Label& label, const Key& key, Picture& out);
+
+    SDL_Renderer* renderer_;
+    FontCache fonts_;
+    std::unique_ptr<TextMetrics> metrics_;
+    std::unordered_map<const Label*, Entry> cache_;
+    size_t renders_ = 0;
+    int maxTexture_ = 4096;
+};

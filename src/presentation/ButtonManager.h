@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/SceneObject.h"
+
+class Animator;
+class Image;
+class Label;
+
+// The game's pressable button: swaps its look while a pointer is on it, runs
+// its click handlers and plays the button sound.
+class ButtonManager : public BehaviourOf<ButtonManager> {
+public:
+    std::string animationA;  // look while a pointer is on the button (animated buttons)
+    std::string animationB;  // normal look (animated buttons)
+    std::string spriteA;     // look while a pointer is on the button (image buttons)
+    std::string spriteB;     // normal look (image buttons)
+    Ref<Label> text;
+    std::vector<std::function<void()>> onClick;
+    Ref<Image> image;
+    Ref<Animator> animator;
+    int32_t animHash = 0;
+    float animTime = 0;
+    // Escape (and the back key) presses this button while it is visible.
+    bool backKey = false;
+
+    static constexpr Color kNormal = Color::Rgb(108, 107, 208);
+    static constexpr Color kPointerOn = Color::Rgb(164, 162, 241);
+
+    void GetAnimState();
+    void Click();  // as a tap does: the handlers, then the sound
+
+    bool TakesPointer() const override { return true; }
+    void OnPointerEnter() override;
+    void OnPointerExit() override;
+    void OnPointerClick() override { Click(); }
+    void RemapRefs(const RefMap& m) override {
+        m(text);
+        m(image);
+        m(animator);
+    }
+
+protected:
+    void OnEnable() override;
+    void OnFrame() override;
+};

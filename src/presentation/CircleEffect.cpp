@@ -1,0 +1,59 @@
+#include "presentation/CircleEffect.h"
+
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+
+void CircleEffect::OnEnable() {
+    switch (startMode) {
+        case StartMode::Out: StartSequence(CircleOut()); break;
+        case StartMode::In: StartSequence(CircleIn()); break;
+        case StartMode::None: break;
+    }
+}
+
+void CircleEffect::HideAllObjects() {
+    if (SceneObject* c = circleInObj.get()) c->SetActive(false);
+    for (auto& c : circleObjs)
+        if (SceneObject* o = c.get()) o->SetActive(false);
+}
+
+Seq CircleEffect::CircleOut() {
+    isFinish_ = false;
+    HideAllObjects();
+    co_await OnCircleEffect(circleObjs[0], true);
+    co_await OnCircleEffect(circleObjs[1], true);
+    co_await OnCircleEffect(circleObjs[2], false);
+    isFinish_ = true;
+}
+
+Seq CircleEffect::CircleIn() {
+    isFinish_ = false;
+    HideAllObjects();
+    circleInObj->SetActive(true);
+    co_await OnCircleEffect(circleUnmaskObj, false);
+    circleInObj->SetActive(false);
+    isFinish_ = true;
+}
+
+Seq CircleEffect::OnCircleEffect(Ref<SceneObject> target, bool isColorChange) {
+    target->SetActive(true);
+    if (isColorChange) {
+        int r = Random::Range(0, 200);
+        int g = Random::Range(0, 200);
+        int b = Random::Range(0, 200);
+        if (Image* img = target->Get<Image>()) img->color = Color::Rgb(r + 50, g + 50, b + 50);
+    }
+    time = 0;
+    target->rect.localScale = {0, 0, 0};
+    co_await NextFrame{};
+    while (true) {
+        if (time > 0) {
+            float s = time / (speed / SCALE);
+            target->rect.localScale = {s, s, 1};
+            if (s >= SCALE) co_return;
+        }
+        time += timeMode == DeltaTimeMode::Unscale ? Time::unscaledDeltaTime : Time::deltaTime;
+        co_await NextFrame{};
+    }
+}

@@ -1,0 +1,144 @@
+#include "rules/ActConfirmationManager.h"
+
+#include "data/DataGames.h"
+#include "data/DataMes.h"
+#include "platform/Log.h"
+#include "platform/Ui.h"
+#include "presentation/TVManager.h"
+#include "rules/ActResultManager.h"
+#include "rules/ActStreamManager.h"
+#include "rules/MainManager.h"
+#include "rules/MiniManager.h"
+#include "rules/SaveData.h"
+
+namespace {
+void Show(SceneObject* o, bool on) {
+    if (o) o->SetActive(on);
+}
+SceneObject* ParentOf(const Ref<DataMes>& m) { return m ? m->object()->parent() : nullptr; }
+void SetMessage(const Ref<DataMes>& m, int id) {
+    if (DataMes* d = m.get()) {
+        d->textID = id;
+        d->SetText();
+    }
+}
+}  // namespace
+
+void ActConfirmationManager::OnEnable() {
+    // A presentation that was cut short by the panel closing is over.
+    running_ = false;
+    Show(buttons.get(), true);
+}
+
+void ActConfirmationManager::OnOpen(int p1) {
+    Show(need.get(), false);
+    SceneObject* gameParent = gameName ? gameName->object()->parent() : nullptr;
+    switch (MainManager::actType) {
+        case 0:
+            if (actName) actName->textID = 18;
+            if (normalName) Show(normalName->object(), false);
+            Show(ParentOf(actactName), false);
+            Show(gameParent, true);
+            if (DataGames* g = gameName.get()) {
+                g->gameID = ActStreamManager::selectGameID;
+                g->SetText();
+            }
+            break;
+        case 1:
+            MainManager::actactIndex = p1;
+            if (actName) actName->textID = 19;
+            if (normalName) Show(normalName->object(), true);
+            Show(ParentOf(actactName), true);
+            Show(gameParent, false);
+            SetMessage(normalName, 22 + p1);
+            SetMessage(actactName, 66 + p1);
+            break;
+        case 2:
+            MainManager::actactIndex = p1;
+            if (actName) actName->textID = 20;
+            if (normalName) Show(normalName->object(), true);
+            Show(ParentOf(actactName), false);
+            Show(gameParent, false);
+            SetMessage(normalName, 32 + p1);
+            break;
+        case 3:
+            Show(need.get(), true);
+            MainManager::actactIndex = p1;
+            if (actName) actName->textID = 21;
+            if (normalName) Show(normalName->object(), true);
+            Show(ParentOf(actactName), true);
+            Show(gameParent, false);
+            SetMessage(normalName, 28 + p1);
+            SetMessage(actactName, 86 + p1);
+            break;
+    }
+    object()->SetActive(true);
+    if (DataMes* a = actName.get()) a->SetText();
+    if (Label* l = powerText.get())
+        l->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
+                                                                 : Color{0, 0, 0, 1};
+}
+
+void ActConfirmationManager::ActStart() {
+    Log::Write("MainManager.powerVar " + std::to_string(MainManager::powerVar()));
+    if (SaveData::power - MainManager::powerVar() < 0) return;
+    if (running_) return;
+    switch (MainManager::actType) {
+        case 0:
+            ActResultManager::ActStreamResult();
+            running_ = true;
+            StartSequence(StreamStart());
+            break;
+        case 1:
+            ActResultManager::ActInfoResult();
+            running_ = true;
+            StartSequence(MiniStart());
+            break;
+        case 2:
+            ActResultManager::ActHolidayResult();
+            running_ = true;
+            StartSequence(MiniStart());
+            break;
+        case 3:
+            ActResultManager::ActShopResult();
+            running_ = true;
+            StartSequence(MiniStart());
+            break;
+        default:
+            return;
+    }
+    if (running_) Show(buttons.get(), false);
+}
+
+Seq ActConfirmationManager::StreamStart() {
+    if (TVManager* t = tv.get()) {
+        co_await t->StartTV(false);
+        std::vector<int> pages{93, 96};
+        std::vector<std::string> faces{"talk", "talk"};
+        co_await t->StartDialog(pages, faces);
+        t->object()->SetActive(false);
+    }
+    if (MiniManager* m = mini.get()) {
+        m->object()->SetActive(true);
+        co_await m->SetPlay();
+        m->object()->SetActive(false);
+    }
+    running_ = false;
+    if (ActResultManager* r = result.get()) {
+        r->object()->SetActive(true);
+        r->SetStatus(true);
+    }
+}
+
+Seq ActConfirmationManager::MiniStart() {
+    if (MiniManager* m = mini.get()) {
+        m->object()->SetActive(true);
+        co_await m->SetPlay();
+        m->object()->SetActive(false);
+    }
+    running_ = false;
+    if (ActResultManager* r = result.get()) {
+        r->object()->SetActive(true);
+        r->SetStatus(false);
+    }
+}

@@ -1,0 +1,366 @@
+#include "rules/ActResultManager.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "data/DataGames.h"
+#include "data/DataMes.h"
+#include "data/DataParam.h"
+#include "data/IconManager.h"
+#include "data/NumText.h"
+#include "platform/Animator.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "presentation/SoundManager.h"
+#include "presentation/StaffManager.h"
+#include "presentation/TVManager.h"
+#include "rules/ActStreamManager.h"
+#include "rules/GameInfoManager.h"
+#include "rules/MainManager.h"
+#include "rules/SaveData.h"
+#include "rules/StatusManager.h"
+
+namespace {
+const char* const kGainNames[6] = {"up_param_CHA", "up_param_ACT", "up_param_OBS",
+                                   "up_param_TEC", "up_param_RES", "up_param_INT"};
+
+// Truncation toward zero that saturates instead of overflowing.
+template <class I, class F>
+I Trunc(F v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<F>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
+    if (v <= static_cast<F>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
+    return static_cast<I>(v);
+}
+
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* p = o.get()) p->SetActive(on);
+}
+}  // namespace
+
+int32_t& ActResultManager::Gain(int index) {
+    static int32_t none = 0;
+    switch (index) {
+        case 0: return up_param_CHA;
+        case 1: return up_param_ACT;
+        case 2: return up_param_OBS;
+        case 3: return up_param_TEC;
+        case 4: return up_param_RES;
+        case 5: return up_param_INT;
+        case 6: return up_param_POW;
+    }
+    return none = 0;
+}
+
+int ActResultManager::Draw(int a, int b) { return Random::Range(a, b + 1); }
+
+void ActResultManager::Init() {
+    for (int i = 0; i <= 6; ++i) Gain(i) = 0;
+    getGameID = -1;
+    up_unit = 0;
+}
+
+// ---- Outcomes
+
+void ActResultManager::StatusRandamUP(int repeatCnt, int min, int max) {
+    std::vector<int> candidates{0, 1, 2, 3, 4, 5};
+    for (int n = 0; n < repeatCnt && !candidates.empty(); ++n) {
+        int k = Draw(0, static_cast<int>(candidates.size()) - 1);
+        int ability = candidates[k];
+        Gain(ability) = Draw(min, max);
+        Log::Write(std::string(kGainNames[ability]) + std::to_string(Gain(ability)));
+        candidates.erase(candidates.begin() + k);
+    }
+}
+
+void ActResultManager::ActStreamResult() {
+    StatusRandamUP(3, DataParam::Int(90), DataParam::Int(91));
+    int r = Draw(0, 99);
+    isSuccess = r < DataGames::GetSuccessRate(ActStreamManager::selectGameID);
+}
+
+void ActResultManager::ActInfoResult() {
+    // Which abilities each study option raises, biggest gain first.
+    static const int kStudy[6][4] = {{5, 2, 0, 4}, {3, 1, 5, 2}, {4, 0, 2, 3},
+                                     {0, 4, 1, 5}, {1, 3, 4, 0}, {2, 5, 3, 1}};
+    int option = MainManager::actactIndex;
+    if (option >= 0 && option < 6)
+        for (int k = 0; k < 4; ++k) Gain(kStudy[option][k]) = Draw(DataParam::Int(120 + 2 * k), DataParam::Int(121 + 2 * k));
+    int r = Draw(0, 99);
+    isSuccess = r < DataParam::Int(80);
+}
+
+void ActResultManager::ActHolidayResult() {
+    if (MainManager::actactIndex == 0) {
+        StatusRandamUP(1, DataParam::Int(92), DataParam::Int(93));
+        up_param_POW = DataParam::Int(145);
+    } else if (MainManager::actactIndex == 1) {
+        up_param_POW = DataParam::Int(146);
+    }
+    int r = Draw(0, 99);
+    isSuccess = r < DataParam::Int(81);
+}
+
+void ActResultManager::ActShopResult() {
+    int rate = DataGames::GetSuccessRateShop();
+    int r = Draw(0, 99);
+    isSuccess = r < rate;
+    Log::Write(std::to_string(rate) + " > " + std::to_string(r));
+    if (isSuccess) getGameID = DataGames::GetShopItemList();
+}
+
+void ActResultManager::UPFix() {
+    if (isSuccess) return;
+    for (int i = 0; i <= 6; ++i) Gain(i) /= 2;
+}
+
+int64_t ActResultManager::LongRandom(int64_t min, int64_t max) {
+    // Drawn from the game's one seeded source, uniform in [min, max).
+    if (max <= min) return min;
+    std::uniform_int_distribution<int64_t> d(min, max - 1);
+    return d(Random::engine());
+}
+
+int64_t ActResultManager::GetAddUnit() {
+    int64_t E = SaveData::enrollment;
+    int32_t g = ActStreamManager::selectGameID;
+    int32_t D = DataGames::GetDemand(g);
+    std::vector<int32_t> multipliers;
+    for (int k = 130; k <= 135; ++k) multipliers.push_back(DataParam::Int(k));
+    int32_t m = multipliers.at(static_cast<size_t>(D));
+    float K = static_cast<float>(DataParam::Value(89)) * static_cast<float>(DataGames::Get(g).difficulty) + 1.0f;
+    const float c = 0.01f, cn = -0.01f;
+    int64_t p50 = DataParam::Int(50), p51 = DataParam::Int(51);
+    int64_t G = 0;
+    if (isSuccess) {
+        if (E != 0) {
+            int r = Draw(DataParam::Int(54), DataParam::Int(55));
+            float em = static_cast<float>(E * m);
+            G = Trunc<int64_t>(K * ((static_cast<float>(r) * c) * em));
+        }
+        if (E + G < 0) G = -E;
+        if (E + G < p50) {
+            G = LongRandom(p50 - E, p51 + 1 - E);
+            int r2 = Draw(DataParam::Int(54), DataParam::Int(55));
+            G += Trunc<int32_t>(K * ((static_cast<float>(E + G) * static_cast<float>(m)) * (static_cast<float>(r2) * c)));
+        }
+        G += DataParam::Long(140) * Trunc<int64_t>(static_cast<float>(E) * c);
+    } else {
+        if (E == 0) {
+            G = Draw(static_cast<int>(p50), static_cast<int>(p51));
+        } else {
+            int r = Draw(DataParam::Int(52), DataParam::Int(53));
+            float f = static_cast<float>(r) * cn;
+            G = Trunc<int64_t>(static_cast<double>(E * m) * static_cast<double>(f) * static_cast<double>(K));
+        }
+        if (E + G < 0) G = -E;
+    }
+    return G;
+}
+
+// ---- Result panel
+
+void ActResultManager::SetStatus(bool isStream) {
+    for (auto* o : {&back, &stream, &shopFalse, &shopTrue, &status}) Show(*o, false);
+    bool shop = MainManager::actType == 3;
+    if (shop && getGameID >= 0)
+        Show(shopTrue, true);
+    else if (shop)
+        Show(shopFalse, true);
+    else
+        Show(status, true);
+    SaveData::power = std::clamp(SaveData::power - MainManager::powerVar() + up_param_POW, 0, 100);
+    MainManager::PlayPose(body.get());
+    if (Label* pv = powerVar.get()) pv->object()->SetActive(true);
+    if (DataMes* p = power.get()) p->SetText();
+    var_power = up_param_POW - MainManager::powerVar();
+    if (Label* pv = powerVar.get()) {
+        NumText::TextColorNum(pv, var_power);
+        if (auto* m = pv->object()->Get<DataMes>()) m->SetText();
+    }
+    Show(buttonNextDay, !isStream);
+    Show(buttonNextPage, isStream);
+    if (DataMes* t = topText.get()) {
+        t->textID = isStream ? 97 : MainManager::actType == 1 ? 98 : MainManager::actType == 2 ? 99
+                                  : getGameID >= 0                ? 100
+                                                                  : 101;
+        t->SetText();
+    }
+    if (!shop) {
+        if (SceneObject* rows = statusTransform.get()) {
+            World::main().DestroyChildren(rows);
+            if (SceneObject* model = statusModel.get())
+                for (int i = 0; i < 6; ++i) {
+                    if (Gain(i) <= 0) continue;
+                    SceneObject* row = World::main().Instantiate(model, rows);
+                    row->SetActive(true);
+                    if (auto* im = row->Get<IconManager>()) im->SetVar(i, Gain(i));
+                }
+        }
+    } else if (getGameID >= 0) {
+        if (SceneObject* st = shopTrue.get())
+            if (auto* info = st->GetInChildren<GameInfoManager>()) info->GameInfoUpdate(getGameID);
+    }
+    UpdateStatus();
+}
+
+void ActResultManager::UpdateStatus() {
+    Log::Write("ステータス反映！");
+    for (int i = 0; i < 6; ++i) SaveData::Ability(i) += Gain(i);
+}
+
+// ---- Subscriber page
+
+void ActResultManager::SetTotal(int64_t v) {
+    total_unit_pre = v;
+    if (Label* t = streamTotal.get())
+        if (auto* m = t->object()->Get<DataMes>()) m->SetText();
+}
+
+void ActResultManager::UpdateEnrollment() {
+    Log::Write("登録者反映！");
+    SaveData::enrollment = finalVal;
+}
+
+void ActResultManager::SetStream() {
+    for (auto* o : {&back, &shopFalse, &shopTrue, &status}) Show(*o, false);
+    Show(stream, true);
+    up_unit = GetAddUnit();
+    if (Label* v = streamVar.get()) {
+        NumText::TextColorNum(v, up_unit);
+        if (auto* m = v->object()->Get<DataMes>()) m->SetText();
+    }
+    Show(buttonNextDay, true);
+    Show(buttonNextPage, false);
+    isWait = true;
+    finalVal = SaveData::enrollment + up_unit;
+    Log::Write(std::to_string(finalVal));
+    Log::Write(std::to_string(SaveData::enrollment));
+    total_unit_pre = SaveData::enrollment;
+    UpdateEnrollment();
+    Ref<ActResultManager> self(this);
+    iconAlpTween = &Tweens::Int64(
+        this, [self] { return self ? self->total() : total_unit_pre; },
+        [self](int64_t v) {
+            if (ActResultManager* s = self.get()) s->SetTotal(v);
+        },
+        finalVal, 2);
+    StartSequence(CheckGoal());
+}
+
+Seq ActResultManager::CheckGoal() {
+    while (true) {
+        if (!MainManager::isGoal && total_unit_pre >= SaveData::goalVal()) {
+            MainManager::isGoal = true;
+            SoundManager::PlaySE(SoundManager::ID::success);
+            Log::Write("達成音再生");
+        }
+        if (total_unit_pre > finalVal) SetTotal(finalVal);
+        co_await NextFrame{};
+    }
+}
+
+// ---- End of the day
+
+void ActResultManager::OnNextDay() {
+    if (isWait && total_unit_pre != finalVal) {
+        isWait = false;
+        if (Tween* t = iconAlpTween.get()) t->Kill(false);
+        SetTotal(finalVal);
+        return;
+    }
+    if (SaveData::day + 1 >= SaveData::goalDay()) {
+        Log::Write("目標達成確認");
+        if (SaveData::enrollment < SaveData::goalVal()) {
+            MainManager::isGameover = true;
+            MainManager::isEnd = true;
+        } else {
+            MainManager::isClear = true;
+            if (SaveData::lastDay() == SaveData::day + 1) MainManager::isEnd = true;
+        }
+    }
+    SaveData::day += 1;
+    if (getGameID >= 0) SaveData::games.insert(SaveData::games.begin(), getGameID);
+    if (MainManager::actType == 0) {
+        SaveData::gameHistory.push_back(ActStreamManager::selectGameID);
+        SaveData::dayHistory.push_back(SaveData::day);
+        SaveData::addHistory.push_back(up_unit);
+    }
+    if (MainManager::isEnd) {
+        SaveData::day -= 1;
+        StartSequence(EventTV());
+        return;
+    }
+    Log::Write("次の日");
+    if (MainManager* mm = mainManager.get()) StartSequence(mm->ToDay());
+}
+
+Seq ActResultManager::EventTV() {
+    if (SoundManager::main) SoundManager::main->StopAll();
+    TVManager* t = tv.get();
+    if (t) co_await t->StartTV(false);
+    Log::Write("wait");
+    if (Animator* b = body.get()) b->Play("wait");
+    MainManager* mm = mainManager.get();
+    auto finish = [&] {
+        if (StatusManager* s = statusManager.get()) s->SetResult();
+        if (mm) mm->ResultView();
+    };
+    if (MainManager::isGameover) {
+        Log::Write("ゲームオーバー");
+        std::vector<int> pages{92};
+        std::vector<std::string> faces{"type2"};
+        if (t) co_await t->StartDialog(pages, faces);
+        if (mm)
+            if (SceneObject* u = mm->ufo2.get())
+                Tweens::AnchorPos(u, {0, -50, 0}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+        FadeGroup* g = gameover.get();
+        if (g) {
+            g->alpha = 0;
+            g->object()->SetActive(true);
+            Tweens::Fade(g, 1, 2);
+        }
+        co_await WaitSeconds{0.5};
+        if (SoundManager::main) {
+            SoundManager::main->StopAll();
+            SoundManager::main->PlayBGMOne(SoundManager::ID::gameover);
+        }
+        float counter = 0;
+        while (true) {
+            counter += Time::deltaTime;
+            if (counter > 2 && Input::AnyPressBegan()) break;
+            co_await NextFrame{};
+        }
+        finish();
+        if (FadeGroup* g2 = gameover.get()) g2->object()->SetActive(false);
+        if (TVManager* t2 = tv.get()) t2->object()->SetActive(false);
+        co_return;
+    }
+    Log::Write("最終クリア");
+    std::vector<int> pages{94, 109, 110, 111, 112, 95};
+    std::vector<std::string> faces{"talk", "type2", "type2", "type2", "type3", "type3"};
+    if (t) co_await t->StartDialog(pages, faces);
+    if (StaffManager* s = staff.get()) {
+        s->object()->SetActive(true);
+        co_await s->Play();
+    }
+    finish();
+    if (StaffManager* s = staff.get()) s->object()->SetActive(false);
+    if (TVManager* t2 = tv.get()) t2->object()->SetActive(false);
+}
+
+void ActResultManager::CheetSet() {
+    MainManager::isEnd = true;
+    CheetSet2();
+}
+
+void ActResultManager::CheetSet2() {
+    finalVal = SaveData::goalVal();
+    isWait = false;
+    UpdateEnrollment();
+}
