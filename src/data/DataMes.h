@@ -54,4 +54,8 @@ protected:
     void OnCreate() override;
     void OnEnable() override { SetText(); }
     void OnAfterFrame() override;
+
+private:
+    // mainText, taken from this view's object at first use.
+    Label* TheLabel();
 };

@@ -62,6 +62,8 @@ void World::DoSceneLoad() {
     Log::Write("scene " + name);
     BeginBuild();
     Guard("building scene " + name, [&] { it->second(*this); });
+    // Objects kept across scenes (the advert overlay) stay over the new scene.
+    std::stable_partition(roots_.begin(), roots_.end(), [](const auto& r) { return !r->keepAlive_; });
     EndBuild(nullptr);
 }
 

@@ -1,4 +1,5 @@
 #include "ads/AdMob.h"
+#include "ads/AdOverlay.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "presentation/BootStrap.h"
@@ -12,6 +13,7 @@ void BuildBootScene(World& world) {
     // The one sound player of the process; it keeps itself alive across scenes.
     world.CreateRoot("SoundManager")->Add<SoundManager>();
     world.CreateRoot("AdMob")->Add<AdMob>();
+    BuildAdOverlay(world);  // kept alive; built once per process
 
     SceneObject* canvas = Canvas(world);
     AddRect(Fill(canvas, "Background"), kCream)->raycastTarget = false;

@@ -148,6 +148,7 @@ void BuildActionPanels(SceneObject* canvas, MainManager* mm, ActConfirmationMana
         if (ActStreamManager* s = sref.get()) s->BackPage1();
     });
     page1->SetActive(false);
+    asm_->page1 = page1;
 
     // Study: six options.
     SceneObject* info = ActionPanel(canvas, "ActInfo", 220);

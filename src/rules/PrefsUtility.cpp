@@ -39,7 +39,7 @@ std::vector<T> DecodeTyped(const std::string& text, uint64_t tag, const char* ty
     // Only a null or a typed array of the right kind is read at all (CBOR: tag 78/79 is 0xD8 0x4E/0x4F).
     auto first = [&](size_t i) { return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0; };
     if (first(0) == 0xF6) return {};
-    if (first(0) != 0xD8 || first(1) != tag) throw SaveFormatError(std::string("not a list of ") + typeName);
+    if (first(0) != 0xD8 || static_cast<uint64_t>(first(1)) != tag) throw SaveFormatError(std::string("not a list of ") + typeName);
     auto j = DecodeCbor(bytes);
     if (!j.is_binary() || !j.get_binary().has_subtype() || j.get_binary().subtype() != tag)
         throw SaveFormatError(std::string("not a list of ") + typeName);

@@ -1,6 +1,95 @@
 #include "platform/sdl/SdlBackend.h"
 
-std::unique_ptr<Backend> CreateSdlBackend(const Options&, std::string& error) {
-    error = "the window is not built yet; use --headless";
-    return nullptr;
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include "app/Options.h"
+#include "platform/Audio.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/sdl/FontLookup.h"
+#include "platform/sdl/SdlAudio.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace {
+std::string NoDisplay(const std::string& why) {
+    return "no display could be opened (" + why +
+           "); run with --headless to play without a window, or under a virtual display: "
+           "xvfb-run -a streamer-days";
+}
+
+// The phone sends the game to the background (or ends it) without asking:
+// the player's data reaches the disk now.
+int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING:
+            KeyValueStore::main().Flush();
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = NoDisplay(SDL_GetError());
+        return nullptr;
+    }
+    JapaneseFonts fonts;
+    if (!FindJapaneseFonts(fonts, error)) {
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_Window* window = SDL_CreateWindow("Streamer Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        error = NoDisplay(SDL_GetError());
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        error = NoDisplay(std::string("no renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    if (TTF_Init() != 0) {
+        error = std::string("SDL_ttf cannot start: ") + TTF_GetError();
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer, &info);
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(renderer, &pw, &ph);
+    Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name +
+               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+
+    // Sound: SDL_mixer when there is a sound card; otherwise the silent device
+    // stays, and its players keep their state and timing.
+    std::string why;
+    std::shared_ptr<MixerSession> audio = MixerSession::Open(false, why);
+    if (audio)
+        AudioDevice::Set(MakeMixerDevice(audio));
+    else
+        Log::Write("no sound: " + why);
+
+    Platform::SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+    SDL_SetEventFilter(LifecycleFilter, nullptr);
+    return std::make_unique<SdlWindow>(window, renderer, std::move(fonts), std::move(audio));
 }

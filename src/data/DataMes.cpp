@@ -1,0 +1,193 @@
+#include "platform/Ui.h"  // before DataMes.h, whose view needs Label complete
+#include "data/DataMes.h"
+
+#include <stdexcept>
+
+#include "data/CsvReader.h"
+#include "data/DataGames.h"
+#include "data/DataParam.h"
+#include "data/LocalizeManager.h"
+#include "data/NumText.h"
+#include "data/TableLoad.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Resources.h"
+#include "platform/Tween.h"
+#include "presentation/SoundManager.h"
+#include "rules/ActResultManager.h"
+#include "rules/ActStreamManager.h"
+#include "rules/MainManager.h"
+#include "rules/SaveData.h"
+
+namespace {
+// Every occurrence, left to right; replaced text is not searched again.
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    std::string out;
+    size_t pos = 0;
+    for (size_t hit; (hit = s.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+        out.append(s, pos, hit - pos);
+        out += to;
+    }
+    if (pos == 0) return;
+    out.append(s, pos, std::string::npos);
+    s = std::move(out);
+}
+
+std::string MissingMessage(int32_t id) {
+    return "message " + std::to_string(id) + " is missing from " + Resources::DisplayPath(DataMes::kResource);
+}
+
+// a - b as the game's 64-bit arithmetic does it (wrapping, never undefined).
+int64_t Minus(int64_t a, int64_t b) { return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)); }
+}  // namespace
+
+std::pair<int32_t, DataMes::Data> DataMes::ParseRow(const CsvRow& row) {
+    table::NeedCells(kResource, row, 4, "id, ja, en, note");
+    Data d;
+    int32_t id = table::Cell(kResource, row, 0, "id", CsvReader::Int);
+    d.text = row[1];
+    d.textEng = row[2];
+    d.textSub = row[3];
+    return {id, std::move(d)};
+}
+
+void DataMes::Init() {
+    if (isLoad) return;
+    isLoad = true;
+    table::Load(kResource, ParseRow, [](int32_t id, Data d) { data_.emplace(id, std::move(d)); });
+}
+
+const std::map<int32_t, DataMes::Data>& DataMes::data() {
+    if (!isLoad) Init();
+    return data_;
+}
+
+std::string DataMes::Text(int32_t id) {
+    const auto& d = data();
+    auto it = d.find(id);
+    if (it == d.end()) throw std::out_of_range(MissingMessage(id));
+    return LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+}
+
+const std::vector<std::string>& DataMes::Placeholders() {
+    static const std::vector<std::string> words = {
+        "power",       "day",          "left_day",       "goal_day",     "left_unit",  "target_unit",
+        "games_number", "var_power",   "up_unit",        "total_unit_pre", "stream_total", "unit_total",
+        "local_num",   "local_num_var", "version",       "need_power",   "success_rate", "game_name",
+    };
+    return words;
+}
+
+void DataMes::ResetForTests() {
+    data_.clear();
+    isLoad = false;
+    oneTime = 0.1f;
+}
+
+std::string DataMes::Resolve(const std::string& raw) const {
+    std::string t = raw;
+    const int32_t g = SaveData::goalCnt();
+    const int64_t goalDay = SaveData::goalDay();
+    const int64_t day = SaveData::day;
+
+    // Every value is worked out for every message, in this order.
+    const std::pair<const char*, std::string> values[] = {
+        {"[power]", std::to_string(SaveData::power)},
+        {"[day]", std::to_string(day + 1)},
+        {"[left_day]", std::to_string(goalDay - day)},
+        {"[goal_day]", std::to_string(DataParam::Int(21 + g))},
+        {"[left_unit]", NumText::Kanketa(Minus(DataParam::Long(1 + g), SaveData::enrollment))},
+        {"[target_unit]", NumText::Kanketa(DataParam::Long(1 + g))},
+        {"[games_number]", std::to_string(SaveData::games.size())},
+        {"[var_power]", NumText::Sign(ActResultManager::var_power) + std::to_string(ActResultManager::var_power)},
+        {"[up_unit]", NumText::Sign(ActResultManager::up_unit) + NumText::Kanketa(ActResultManager::up_unit)},
+        {"[total_unit_pre]", NumText::Kanketa(ActResultManager::total_unit_pre)},
+        {"[stream_total]", std::to_string(SaveData::dayHistory.size())},
+        {"[unit_total]", NumText::Kanketa(SaveData::enrollment)},
+        {"[local_num]", std::to_string(localNum)},
+        {"[local_num_var]", NumText::Sign(localNum) + NumText::Kanketa(localNum)},
+        {"[version]", Platform::Version()},
+    };
+    for (const auto& [key, value] : values) ReplaceAll(t, key, value);
+
+    // The action of the day: its power cost, its chance and, for a stream, the game.
+    switch (MainManager::actType) {
+        case 0: {
+            std::string need = std::to_string(DataParam::Int(70));
+            std::string rate = std::to_string(DataGames::GetSuccessRate(ActStreamManager::selectGameID));
+            std::string name = DataGames::GetTitle(ActStreamManager::selectGameID);
+            ReplaceAll(t, "[need_power]", need);
+            ReplaceAll(t, "[success_rate]", rate);
+            ReplaceAll(t, "[game_name]", name);
+            break;
+        }
+        case 1:
+        case 2: {
+            int32_t type = MainManager::actType;
+            std::string need = std::to_string(DataParam::Int(70 + type));
+            std::string rate = std::to_string(DataParam::Int(79 + type));
+            ReplaceAll(t, "[need_power]", need);
+            ReplaceAll(t, "[success_rate]", rate);
+            break;
+        }
+        case 3: {
+            std::string need = std::to_string(DataParam::Int(73));
+            std::string rate = std::to_string(DataGames::GetSuccessRateShop());
+            ReplaceAll(t, "[need_power]", need);
+            ReplaceAll(t, "[success_rate]", rate);
+            break;
+        }
+        default:
+            break;
+    }
+
+    // Line breaks last, so that they work inside filled-in values too.
+    ReplaceAll(t, "\\n", "\n");
+    return t;
+}
+
+Label* DataMes::TheLabel() {
+    if (!mainText) mainText = object()->Get<Label>();
+    return &*mainText;
+}
+
+void DataMes::OnCreate() { Init(); }
+
+void DataMes::SetText() {
+    Label* label = TheLabel();
+    textOld.clear();
+    label->SetText("");
+    // A page still typing stops here, so it cannot write over this render.
+    if (isPPP) Tweens::Kill(label);
+
+    const auto& table = data();
+    auto it = table.find(textID);
+    if (it == table.end()) {
+        textAll.clear();
+        Log::Error(MissingMessage(textID) + " (shown on " + object()->Path() + ")");
+        return;
+    }
+    textAll = LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+    textAll = Resolve(textAll);
+
+    if (!isPPP) {
+        label->SetText(textAll);
+    } else {
+        Tweens::Text(label, textAll, oneTime * static_cast<float>(text::Utf16Length(textAll)));
+    }
+}
+
+bool DataMes::NextPage() {
+    Label* label = TheLabel();
+    if (text::Utf16Length(label->text()) >= text::Utf16Length(textAll)) return true;
+    Tweens::Kill(label);
+    label->SetText(textAll);
+    return false;
+}
+
+void DataMes::OnAfterFrame() {
+    Label* label = mainText.get();
+    if (!label || !label->enabled() || !isPPP) return;
+    if (label->text() != textOld) SoundManager::PlaySE(SoundManager::ID::talk);
+    textOld = label->text();
+}

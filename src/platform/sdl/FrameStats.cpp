@@ -1,0 +1,64 @@
+#include "platform/sdl/FrameStats.h"
+
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+double FrameStats::ProcessUptimeMs() {
+    std::ifstream in("/proc/self/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    size_t close = all.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(all.substr(close + 2));
+    std::string field;
+    // Fields after the command name start at the state (field 3); the start time is field 22.
+    for (int i = 3; i < 22 && rest >> field;) ++i;
+    unsigned long long ticks = 0;
+    if (!(rest >> ticks)) return 0;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    double uptimeMs = static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+    double startMs = static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return std::max(0.0, uptimeMs - startMs);
+}
+
+double FrameStats::ThreadCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+double FrameStats::PeakMemoryMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void FrameStats::FirstFrame() {
+    firstFrameMs_ = ProcessUptimeMs();
+    cpuAtFirst_ = ThreadCpuMs();
+    frames_ = 0;
+}
+
+void FrameStats::Frame(double intervalMs, double workMs) {
+    ++frames_;
+    longestInterval_ = std::max(longestInterval_, intervalMs);
+    longestWork_ = std::max(longestWork_, workMs);
+}
+
+double FrameStats::cpuPerFrameMs() const { return frames_ > 0 ? (ThreadCpuMs() - cpuAtFirst_) / static_cast<double>(frames_) : 0; }
+
+std::string FrameStats::Summary() const {
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "frames %lld, main-thread CPU %.3f ms/frame, longest frame %.1f ms (work %.1f ms), peak memory %.1f MB, "
+                  "first frame %.0f ms",
+                  frames_, cpuPerFrameMs(), longestInterval_, longestWork_, PeakMemoryMb(), firstFrameMs_);
+    return buf;
+}

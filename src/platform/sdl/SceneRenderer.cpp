@@ -1,0 +1,269 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "platform/Animator.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+namespace {
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+// A canvas rectangle as pixels, with mirrored sizes made positive.
+SDL_FRect ToPixels(const CanvasView& v, RectF r, SDL_RendererFlip* flip = nullptr) {
+    int f = SDL_FLIP_NONE;
+    if (r.w < 0) {
+        r.x += r.w;
+        r.w = -r.w;
+        f |= SDL_FLIP_HORIZONTAL;
+    }
+    if (r.h < 0) {
+        r.y += r.h;
+        r.h = -r.h;
+        f |= SDL_FLIP_VERTICAL;
+    }
+    if (flip) *flip = static_cast<SDL_RendererFlip>(f);
+    auto p = v.ToPixels(r);
+    return {p.x, p.y, p.w, p.h};
+}
+
+SDL_Rect Snap(const SDL_FRect& r) {
+    int x0 = static_cast<int>(std::lround(r.x)), y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w)), y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+template <class T>
+const T* Enabled(const SceneObject& o) {
+    const T* t = o.Get<T>();
+    return t && t->enabled() ? t : nullptr;
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, JapaneseFonts fonts)
+    : renderer_(renderer), sprites_(renderer), text_(renderer, std::move(fonts)), shapes_(renderer) {}
+
+bool SceneRenderer::SceneChanged() {
+    std::vector<std::pair<const SceneObject*, size_t>> now;
+    for (auto& r : World::main().roots()) now.emplace_back(r.get(), r->children().size());
+    bool changed = now != roots_ || World::main().sceneName() != sceneName_;
+    roots_ = std::move(now);
+    sceneName_ = World::main().sceneName();
+    return changed;
+}
+
+void SceneRenderer::QueueSceneSprites(const CanvasView& view) {
+    float s = view.scale;
+    auto animExists = [](const std::string& name) {
+        std::error_code ec;
+        return !name.empty() && std::filesystem::is_regular_file(Resources::Root() / "anim" / (name + ".json"), ec);
+    };
+    std::function<void(const SceneObject&, const SceneObject::Placement&)> walk =
+        [&](const SceneObject& o, const SceneObject::Placement& parent) {
+            if (o.destroyed()) return;
+            SceneObject::Placement pl = o.Place(parent);
+            Vec2 px{std::abs(pl.size.x) * s, std::abs(pl.size.y) * s};
+            if (const Image* img = o.Get<Image>()) {
+                if (!img->sprite.empty()) sprites_.Request(img->sprite, s, px);
+                if (const Animator* an = o.Get<Animator>(); an && animExists(an->controller))
+                    if (const AnimController* ctl = AnimController::Load(an->controller))
+                        for (auto& [name, state] : ctl->states)
+                            for (auto& f : state.frames) sprites_.Request(f, s, px);
+            }
+            if (const ParticleBurst* pb = o.Get<ParticleBurst>())
+                sprites_.Request(pb->sprite, s, {pb->sizeMax * s, pb->sizeMax * s});
+            for (auto& c : o.children()) walk(*c, pl);
+        };
+    for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement());
+}
+
+void SceneRenderer::Draw(const CanvasView& view, long long frame) {
+    view_ = view;
+    frame_ = frame;
+    if (view.scale != preparedScale_) {
+        // Every raster is for the old scale: start again.
+        sprites_.Clear();
+        preparedScale_ = view.scale;
+        SceneChanged();
+        QueueSceneSprites(view);
+    } else if (SceneChanged()) {
+        QueueSceneSprites(view);
+    }
+
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+    SDL_RenderClear(renderer_);
+    SDL_Rect canvas = Snap({view.x0, view.y0, view.w, view.h});
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderFillRect(renderer_, &canvas);
+    SDL_RenderSetClipRect(renderer_, &canvas);
+    for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    text_.Collect(frame);
+    sprites_.Trim(frame);
+}
+
+void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip) {
+    if (!o.activeInHierarchy() || o.destroyed()) return;
+    SceneObject::Placement pl = o.Place(parent);
+    if (const FadeGroup* g = Enabled<FadeGroup>(o)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return;
+    SDL_Rect inner = clip;
+    bool clips = Enabled<ClipRect>(o) != nullptr;
+    if (clips) {
+        SDL_Rect mine = Snap(ToPixels(view_, pl.world));
+        // An empty clip would switch clipping off in SDL: nothing inside is visible.
+        if (!SDL_IntersectRect(&clip, &mine, &inner)) return;
+        SDL_RenderSetClipRect(renderer_, &inner);
+    }
+    if (const Image* img = Enabled<Image>(o)) {
+        if (const HoleMask* mask = Enabled<HoleMask>(o))
+            DrawMasked(*img, *mask, pl, alpha, inner);
+        else
+            DrawImage(*img, pl, alpha);
+    }
+    if (const Label* label = Enabled<Label>(o)) DrawLabel(*label, pl, alpha);
+    if (const ParticleBurst* pb = Enabled<ParticleBurst>(o); pb && !pb->particles.empty()) DrawParticles(*pb, pl, alpha);
+    for (auto& c : o.children()) Walk(*c, pl, alpha, inner);
+    if (clips) SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
+    float a = c.a * alpha;
+    if (a <= 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
+    SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SceneRenderer::FillRounded(const SDL_FRect& r, float radius, Color c, float alpha) {
+    radius = std::min({radius, r.w / 2, r.h / 2});
+    SDL_Texture* disc = radius >= 0.5f ? shapes_.Disc(2 * radius) : nullptr;
+    if (!disc) return Fill(r, c, alpha);
+    int n = 0;
+    SDL_QueryTexture(disc, nullptr, nullptr, &n, nullptr);
+    int h = n / 2;
+    SDL_SetTextureColorMod(disc, Byte(c.r), Byte(c.g), Byte(c.b));
+    SDL_SetTextureAlphaMod(disc, Byte(c.a * alpha));
+    float x1 = r.x + r.w - radius, y1 = r.y + r.h - radius;
+    const SDL_Rect src[4] = {{0, 0, h, h}, {n - h, 0, h, h}, {0, n - h, h, h}, {n - h, n - h, h, h}};
+    const SDL_FRect dst[4] = {{r.x, r.y, radius, radius}, {x1, r.y, radius, radius}, {r.x, y1, radius, radius}, {x1, y1, radius, radius}};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, disc, &src[i], &dst[i]);
+    Fill({r.x + radius, r.y, r.w - 2 * radius, radius}, c, alpha);
+    Fill({r.x + radius, y1, r.w - 2 * radius, radius}, c, alpha);
+    Fill({r.x, r.y + radius, r.w, r.h - 2 * radius}, c, alpha);
+}
+
+void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, const SDL_FRect& r, float border, Vec2 objScale) {
+    // Source borders in texture pixels; drawn borders in canvas units at the object's scale.
+    float perUnit = t.natural.x > 0 ? t.w / t.natural.x : 1;
+    int bs = std::clamp(static_cast<int>(std::lround(border * perUnit)), 0, std::min(t.w, t.h) / 2);
+    float bx = std::min(border * view_.scale * std::abs(objScale.x), r.w / 2);
+    float by = std::min(border * view_.scale * std::abs(objScale.y), r.h / 2);
+    const int sx[4] = {0, bs, t.w - bs, t.w}, sy[4] = {0, bs, t.h - bs, t.h};
+    const float dx[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w}, dy[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+        }
+}
+
+void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha) {
+    float a = img.color.a * alpha;
+    if (a <= 0) return;
+    SDL_RendererFlip flip;
+    SDL_FRect r = ToPixels(view_, pl.world, &flip);
+    if (r.w <= 0 || r.h <= 0) return;
+    float objScale = std::min(std::abs(pl.scale.x), std::abs(pl.scale.y));
+    if (img.sprite.empty()) {
+        if (img.cornerRadius > 0)
+            FillRounded(r, img.cornerRadius * view_.scale * objScale, img.color, alpha);
+        else
+            Fill(r, img.color, alpha);
+        return;
+    }
+    Vec2 px{std::abs(pl.size.x) * view_.scale, std::abs(pl.size.y) * view_.scale};
+    const SpriteCache::Texture* t = sprites_.Get(img.sprite, view_.scale, px, frame_);
+    if (!t) return;
+    SDL_SetTextureColorMod(t->texture, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
+    SDL_SetTextureAlphaMod(t->texture, Byte(a));
+    if (float border = SpriteInfo::Slice(img.sprite); border > 0) return DrawSliced(*t, r, border, pl.scale);
+    if (img.preserveAspect && t->w > 0 && t->h > 0) {
+        float ar = static_cast<float>(t->w) / static_cast<float>(t->h);
+        if (r.w / r.h > ar) {
+            float w = r.h * ar;
+            r.x += (r.w - w) / 2;
+            r.w = w;
+        } else {
+            float h = r.w / ar;
+            r.y += (r.h - h) / 2;
+            r.h = h;
+        }
+    }
+    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &r, 0, nullptr, flip);
+}
+
+void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
+                               const SDL_Rect& clip) {
+    SDL_FRect r = ToPixels(view_, pl.world);
+    const SceneObject* hole = mask.hole.get();
+    if (!hole || hole->destroyed()) return Fill(r, img.color, alpha);
+    RectF hw = hole->WorldRect();
+    float d = std::min(std::abs(hw.w), std::abs(hw.h)) * view_.scale;
+    Vec2 c = view_.ToPixels(Vec2{hw.x + hw.w / 2, hw.y + hw.h / 2});
+    if (d < 1) return Fill(r, img.color, alpha);
+    SDL_Rect mine = Snap(r), inner;
+    if (!SDL_IntersectRect(&clip, &mine, &inner)) return;
+    SDL_RenderSetClipRect(renderer_, &inner);
+    // The hole's square with a transparent circle, and four plain rectangles around it.
+    SDL_FRect sq{c.x - d / 2, c.y - d / 2, d, d};
+    float rx1 = r.x + r.w, ry1 = r.y + r.h, sx1 = sq.x + d, sy1 = sq.y + d;
+    Fill({r.x, r.y, r.w, sq.y - r.y}, img.color, alpha);                  // above
+    Fill({r.x, sy1, r.w, ry1 - sy1}, img.color, alpha);                    // below
+    Fill({r.x, sq.y, sq.x - r.x, d}, img.color, alpha);                    // left
+    Fill({sx1, sq.y, rx1 - sx1, d}, img.color, alpha);                     // right
+    if (SDL_Texture* t = shapes_.Hole(d)) {
+        SDL_SetTextureColorMod(t, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
+        SDL_SetTextureAlphaMod(t, Byte(img.color.a * alpha));
+        SDL_RenderCopyF(renderer_, t, nullptr, &sq);
+    }
+    SDL_RenderSetClipRect(renderer_, &clip);
+}
+
+void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha) {
+    float a = label.color.a * alpha;
+    if (a <= 0) return;
+    Vec2 size{std::abs(pl.size.x), std::abs(pl.size.y)};
+    const TextRenderer::Picture* p = text_.Get(label, size, view_.scale, frame_);
+    if (!p) return;
+    SDL_FRect r = ToPixels(view_, pl.world);
+    float sx = std::abs(pl.scale.x), sy = std::abs(pl.scale.y);
+    SDL_FRect dst{r.x + p->x * sx, r.y + p->y * sy, p->w * sx, p->h * sy};
+    SDL_SetTextureAlphaMod(p->texture, Byte(a));
+    SDL_RenderCopyF(renderer_, p->texture, nullptr, &dst);
+}
+
+void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha) {
+    float big = std::max(burst.sizeMax, 1.0f) * view_.scale;
+    const SpriteCache::Texture* t = sprites_.Get(burst.sprite, view_.scale, {big, big}, frame_);
+    SDL_Texture* tex = t ? t->texture : shapes_.Disc(big);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, Byte(burst.color.r), Byte(burst.color.g), Byte(burst.color.b));
+    for (auto& p : burst.particles) {
+        float life = p.maxLife > 0 ? std::clamp(1 - p.life / p.maxLife, 0.0f, 1.0f) : 0;
+        float a = burst.color.a * alpha * life;
+        if (a <= 0) continue;
+        Vec2 c = view_.ToPixels(pl.origin + p.pos);
+        float s = p.size * view_.scale;
+        SDL_FRect dst{c.x - s / 2, c.y - s / 2, s, s};
+        SDL_SetTextureAlphaMod(tex, Byte(a));
+        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/SceneObject.h"
+#include "platform/sdl/CanvasView.h"
+#include "platform/sdl/Shapes.h"
+#include "platform/sdl/SpriteCache.h"
+#include "platform/sdl/TextRenderer.h"
+
+class Image;
+class HoleMask;
+class Label;
+class ParticleBurst;
+
+// Draws the scene tree: objects depth first in tree order (children over their
+// parents), per object its Image (or the Image cut by a HoleMask), Label and
+// ParticleBurst. FadeGroups multiply alpha down their subtree; ClipRects clip it.
+class SceneRenderer {
+public:
+    static constexpr SDL_Color kBars{0x2E, 0x2D, 0x5C, 255};
+    static constexpr SDL_Color kBackground{0xFF, 0xFF, 0xFF, 255};
+
+    SceneRenderer(SDL_Renderer* renderer, JapaneseFonts fonts);
+
+    // The whole picture: bars, the canvas and the scene. Queues the sprites of
+    // a newly loaded scene (or of every scene again when the scale changed).
+    void Draw(const CanvasView& view, long long frame);
+    // Rasterises queued sprites for up to `budgetMs`; true when none are left.
+    bool WorkQueued(double budgetMs) { return sprites_.Work(budgetMs); }
+    // Queues every sprite the scene may show, inactive objects and animation frames included.
+    void QueueSceneSprites(const CanvasView& view);
+
+    SpriteCache& sprites() { return sprites_; }
+    TextRenderer& text() { return text_; }
+
+private:
+    void Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip);
+    void DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha);
+    void DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
+                    const SDL_Rect& clip);
+    void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
+    void DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha);
+    void Fill(const SDL_FRect& r, Color c, float alpha);
+    void FillRounded(const SDL_FRect& r, float radiusPx, Color c, float alpha);
+    void DrawSliced(const SpriteCache::Texture& t, const SDL_FRect& r, float borderUnits, Vec2 objScale);
+    bool SceneChanged();
+
+    SDL_Renderer* renderer_;
+    SpriteCache sprites_;
+    TextRenderer text_;
+    ShapeCache shapes_;
+    CanvasView view_;
+    long long frame_ = 0;
+    float preparedScale_ = 0;
+    std::string sceneName_;
+    std::vector<std::pair<const SceneObject*, size_t>> roots_;
+};

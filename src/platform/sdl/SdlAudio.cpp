@@ -1,0 +1,474 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/Log.h"
+
+// ---- Session
+
+std::shared_ptr<MixerSession> MixerSession::Open(bool allowDummyDriver, std::string& why) {
+    auto silent = [](const char* d) { return d && (SDL_strcasecmp(d, "dummy") == 0 || SDL_strcasecmp(d, "disk") == 0); };
+    if (!allowDummyDriver && silent(SDL_getenv("SDL_AUDIODRIVER"))) {
+        why = "SDL_AUDIODRIVER selects a driver without sound";
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = std::string("no sound device (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    if (!allowDummyDriver && silent(SDL_GetCurrentAudioDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        why = "SDL found no sound driver but its silent one";
+        return nullptr;
+    }
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("SDL_mixer has no Ogg Vorbis: ") + Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = std::string("the sound device cannot be opened (") + Mix_GetError() + ")";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::shared_ptr<MixerSession> s(new MixerSession());
+    s->open_ = true;
+    s->used_.assign(static_cast<size_t>(Mix_AllocateChannels(16)), false);
+    Mix_ReserveChannels(static_cast<int>(s->used_.size()));  // no one else plays on the players' channels
+    return s;
+}
+
+MixerSession::~MixerSession() { Close(); }
+
+void MixerSession::Close() {
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        stop_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    if (!open_) return;
+    open_ = false;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    FlushNotes();
+}
+
+int MixerSession::TakeChannel() {
+    for (size_t i = 0; i < used_.size(); ++i)
+        if (!used_[i]) {
+            used_[i] = true;
+            return static_cast<int>(i);
+        }
+    int n = static_cast<int>(used_.size());
+    if (open_) {
+        Mix_AllocateChannels(n + 8);
+        Mix_ReserveChannels(n + 8);
+    }
+    used_.resize(static_cast<size_t>(n + 8), false);
+    used_[static_cast<size_t>(n)] = true;
+    return n;
+}
+
+void MixerSession::GiveBack(int channel) {
+    if (channel >= 0 && static_cast<size_t>(channel) < used_.size()) used_[static_cast<size_t>(channel)] = false;
+}
+
+void MixerSession::Post(std::function<void()> job) {
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        if (stop_) return;
+        jobs_.push_back(std::move(job));
+        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+    }
+    wake_.notify_one();
+}
+
+void MixerSession::Run() {
+    std::unique_lock<std::mutex> lk(mutex_);
+    while (true) {
+        wake_.wait(lk, [&] { return stop_ || !jobs_.empty(); });
+        if (stop_) break;
+        auto job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lk.unlock();
+        job();
+        job = nullptr;
+        lk.lock();
+        busy_ = false;
+        idle_.notify_all();
+    }
+    busy_ = false;
+    idle_.notify_all();
+}
+
+void MixerSession::Drain() {
+    std::unique_lock<std::mutex> lk(mutex_);
+    idle_.wait(lk, [&] { return stop_ || (jobs_.empty() && !busy_); });
+    lk.unlock();
+    FlushNotes();
+}
+
+void MixerSession::Note(std::string message) {
+    std::lock_guard<std::mutex> lk(mutex_);
+    notes_.push_back(std::move(message));
+}
+
+void MixerSession::FlushNotes() {
+    std::vector<std::string> notes;
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        notes.swap(notes_);
+    }
+    for (auto& n : notes) Log::Warning(n);
+}
+
+// ---- Clips
+
+namespace {
+double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+// The decoded forms of one clip file. The chunk is decoded on the session's
+// thread and published once; only that thread writes it.
+struct MixerClip {
+    static constexpr uint32_t kTag = 0x4D495843;
+    uint32_t tag = kTag;
+    std::filesystem::path file;
+    Mix_Music* music = nullptr;  // music clips: the stream for looping playback
+    std::atomic<Mix_Chunk*> chunk{nullptr};
+    std::atomic<bool> failed{false};
+
+    Mix_Chunk* Decode(MixerSession& session) {
+        if (Mix_Chunk* c = chunk.load()) return c;
+        if (failed) return nullptr;
+        Mix_Chunk* c = Mix_LoadWAV(file.c_str());
+        if (!c) {
+            failed = true;
+            session.Note("cannot decode the sound " + file.string() + ": " + Mix_GetError());
+        }
+        chunk = c;
+        return c;
+    }
+    ~MixerClip() {
+        if (Mix_Chunk* c = chunk.load()) Mix_FreeChunk(c);
+        if (music) Mix_FreeMusic(music);
+    }
+};
+
+MixerClip* ClipOf(const std::shared_ptr<AudioClip>& clip) {
+    if (!clip || !clip->data) return nullptr;
+    auto* d = static_cast<MixerClip*>(clip->data.get());
+    return d->tag == MixerClip::kTag ? d : nullptr;
+}
+
+int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// What a player's channel is doing; shared with the decoding thread, which
+// starts a chunk once it is decoded unless the player moved on (token).
+struct ChannelState {
+    std::mutex m;
+    uint64_t token = 0;
+    bool started = false, failed = false;
+    double startedAt = 0;
+    Mix_Chunk* part = nullptr;     // made for starting past the beginning
+    std::vector<Uint8> rotated;    // its samples when it loops
+
+    void FreePart() {
+        if (part) Mix_FreeChunk(part);
+        part = nullptr;
+        rotated.clear();
+        rotated.shrink_to_fit();
+    }
+    // Starts `c` on `channel` from `from` seconds; the caller holds m.
+    void StartLocked(Mix_Chunk* c, int channel, bool loop, float from, float volume) {
+        FreePart();
+        Mix_Chunk* play = c;
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (from > 0.001f && Mix_QuerySpec(&freq, &format, &channels)) {
+            Uint32 frame = static_cast<Uint32>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+            Uint32 off = static_cast<Uint32>(from * static_cast<float>(freq)) * frame;
+            if (frame > 0 && off < c->alen) {
+                if (loop) {
+                    // A loop that begins in the middle: the samples turned around that point.
+                    rotated.resize(c->alen);
+                    std::memcpy(rotated.data(), c->abuf + off, c->alen - off);
+                    std::memcpy(rotated.data() + (c->alen - off), c->abuf, off);
+                    part = Mix_QuickLoad_RAW(rotated.data(), c->alen);
+                } else {
+                    part = Mix_QuickLoad_RAW(c->abuf + off, c->alen - off);
+                }
+                if (part) play = part;
+            }
+        }
+        Mix_Volume(channel, MixVolume(volume));
+        started = Mix_PlayChannel(channel, play, loop ? -1 : 0) >= 0;
+        failed = !started;
+        startedAt = Seconds();
+    }
+};
+
+// ---- Players
+
+class MixerPlayer : public AudioPlayer {
+public:
+    MixerPlayer(std::shared_ptr<MixerSession> session, bool music)
+        : session_(std::move(session)), music_(music), channel_(session_->TakeChannel()) {}
+    ~MixerPlayer() override {
+        Halt();
+        session_->GiveBack(channel_);
+    }
+
+    void SetClip(std::shared_ptr<AudioClip> clip) override {
+        if (clip != clip_) Stop();
+        AudioPlayer::SetClip(std::move(clip));
+    }
+    void SetVolume(float v) override {
+        AudioPlayer::SetVolume(v);
+        if (!session_->open()) return;
+        if (mode_ == Mode::Music && session_->musicOwner == this)
+            Mix_VolumeMusic(MixVolume(v));
+        else
+            Mix_Volume(channel_, MixVolume(v));
+    }
+    void Play() override {
+        float from = time_;
+        time_ = 0;
+        if (!clip_) return Stop();
+        AudioPlayer::Play();
+        restart_ = false;
+        Start(from);
+    }
+    void Stop() override {
+        Halt();
+        AudioPlayer::Stop();
+        time_ = 0;
+        restart_ = false;
+    }
+    void Pause() override {
+        if (!isPlaying()) return;
+        pausedAt_ = time();
+        if (mode_ == Mode::Music) {
+            Mix_PauseMusic();
+        } else if (mode_ == Mode::Chunk) {
+            std::lock_guard<std::mutex> lk(state_->m);
+            if (state_->started) {
+                Mix_Pause(channel_);
+            } else {
+                ++state_->token;  // still decoding: start afresh on UnPause
+                restart_ = true;
+            }
+        }
+        paused_ = true;
+    }
+    void UnPause() override {
+        if (!paused_) return;
+        paused_ = false;
+        if (!playing_) return;
+        if (restart_) {
+            restart_ = false;
+            return Start(pausedAt_);
+        }
+        from_ = pausedAt_;
+        if (mode_ == Mode::Music) {
+            if (session_->musicOwner == this) Mix_ResumeMusic();
+            startedAt_ = Seconds();
+        } else if (mode_ == Mode::Chunk) {
+            std::lock_guard<std::mutex> lk(state_->m);
+            Mix_Resume(channel_);
+            state_->startedAt = Seconds();
+        } else {
+            startedAt_ = Seconds();
+        }
+    }
+    bool isPlaying() const override { return playing_ && !paused_ && Active(); }
+    float time() const override {
+        if (!playing_) return time_;
+        if (!Active()) return 0;
+        if (paused_) return pausedAt_;
+        return Running();
+    }
+    void SetTime(float t) override {
+        t = std::max(0.0f, t);
+        if (!playing_ || !Active()) {
+            time_ = t;  // where the next Play begins
+            return;
+        }
+        if (paused_) {
+            Halt();
+            pausedAt_ = t;
+            restart_ = true;
+            return;
+        }
+        if (mode_ == Mode::Music && session_->musicOwner == this) {
+            Mix_SetMusicPosition(t);
+            from_ = t;
+            startedAt_ = Seconds();
+            return;
+        }
+        Start(t);
+    }
+
+private:
+    enum class Mode { Idle, Silent, Chunk, Music };
+
+    float Length() const { return clip_ ? clip_->length : 0; }
+
+    // Still sounding, or about to (a chunk being decoded); a paused player waiting to start again counts.
+    bool Active() const {
+        if (restart_) return true;
+        switch (mode_) {
+            case Mode::Idle: return false;
+            case Mode::Silent: return loop_ || Seconds() - startedAt_ + from_ < Length();
+            case Mode::Music: return session_->open() && session_->musicOwner == this && Mix_PlayingMusic();
+            case Mode::Chunk: {
+                std::lock_guard<std::mutex> lk(state_->m);
+                if (state_->failed) return false;
+                if (!state_->started) return true;
+                return session_->open() && Mix_Playing(channel_);
+            }
+        }
+        return false;
+    }
+
+    float Running() const {
+        double t = from_;
+        if (mode_ == Mode::Music) {
+            MixerClip* d = ClipOf(clip_);
+            double pos = d && d->music ? Mix_GetMusicPosition(d->music) : -1;
+            if (pos >= 0) return static_cast<float>(pos);
+            t += Seconds() - startedAt_;
+        } else if (mode_ == Mode::Chunk) {
+            std::lock_guard<std::mutex> lk(state_->m);
+            if (state_->started) t += Seconds() - state_->startedAt;
+        } else {
+            t += Seconds() - startedAt_;
+        }
+        double len = Length();
+        if (len <= 0) return static_cast<float>(t);
+        return static_cast<float>(loop_ ? std::fmod(t, len) : std::min(t, len));
+    }
+
+    void Start(float from) {
+        Halt();
+        from_ = std::clamp(from, 0.0f, std::max(0.0f, Length()));
+        startedAt_ = Seconds();
+        std::shared_ptr<MixerClip> d;
+        if (MixerClip* raw = ClipOf(clip_)) d = std::shared_ptr<MixerClip>(clip_->data, raw);
+        if (!d || !session_->open()) {
+            mode_ = Mode::Silent;  // a clip this device did not load, or no device any more
+            return;
+        }
+        if (music_ && loop_ && d->music) {
+            if (Mix_PlayMusic(d->music, -1) == 0) {
+                if (from_ > 0) Mix_SetMusicPosition(from_);
+                Mix_VolumeMusic(MixVolume(volume_));
+                session_->musicOwner = this;
+                mode_ = Mode::Music;
+                return;
+            }
+        }
+        mode_ = Mode::Chunk;
+        uint64_t token;
+        {
+            std::lock_guard<std::mutex> lk(state_->m);
+            token = ++state_->token;
+            state_->started = state_->failed = false;
+            if (Mix_Chunk* c = d->chunk.load()) {
+                state_->StartLocked(c, channel_, loop_, from_, volume_);
+                return;
+            }
+        }
+        // Not decoded yet (a music clip played once, or a clip just loaded):
+        // the decoding thread starts it when it is ready. The session outlives
+        // its thread's jobs (closing joins the thread).
+        MixerSession* s = session_.get();
+        session_->Post([st = state_, d, token, s, channel = channel_, loop = loop_, from = from_, volume = volume_] {
+            Mix_Chunk* c = d->Decode(*s);
+            std::lock_guard<std::mutex> lk(st->m);
+            if (st->token != token) return;
+            if (!c) {
+                st->failed = true;
+                return;
+            }
+            st->StartLocked(c, channel, loop, from, volume);
+        });
+    }
+
+    // Silences whatever this player sounds.
+    void Halt() {
+        {
+            std::lock_guard<std::mutex> lk(state_->m);
+            ++state_->token;
+            if (state_->started && session_->open()) Mix_HaltChannel(channel_);
+            state_->started = false;
+            state_->FreePart();
+        }
+        if (mode_ == Mode::Music && session_->musicOwner == this) {
+            if (session_->open()) Mix_HaltMusic();
+            session_->musicOwner = nullptr;
+        }
+        mode_ = Mode::Idle;
+    }
+
+    std::shared_ptr<MixerSession> session_;
+    bool music_;
+    int channel_;
+    Mode mode_ = Mode::Idle;
+    std::shared_ptr<ChannelState> state_ = std::make_shared<ChannelState>();
+    float from_ = 0;        // the clip time the current playback (or resume) began at
+    double startedAt_ = 0;  // when, for the music stream and silent playback
+    float pausedAt_ = 0;
+    bool restart_ = false;  // paused before it could start, or moved while paused
+};
+
+class MixerDevice : public AudioDevice {
+public:
+    explicit MixerDevice(std::shared_ptr<MixerSession> session) : session_(std::move(session)) {}
+
+    std::unique_ptr<AudioPlayer> CreatePlayer(bool music) override {
+        if (!session_->open()) return AudioDevice::CreatePlayer(music);
+        return std::make_unique<MixerPlayer>(session_, music);
+    }
+
+    std::shared_ptr<AudioClip> LoadClip(const std::string& name, const std::filesystem::path& file, bool music) override {
+        if (!session_->open()) return AudioDevice::LoadClip(name, file, music);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+        auto d = std::make_shared<MixerClip>();
+        d->file = file;
+        float len = FileLength(file);
+        if (music) d->music = Mix_LoadMUS(file.c_str());
+        if (len < 0 && d->music) len = static_cast<float>(Mix_MusicDuration(d->music));
+        if (len < 0) {
+            Log::Warning("not a sound the game can play: " + file.string());
+            return nullptr;
+        }
+        if (!music) {
+            // Effects are short: decode them now, off the main thread.
+            MixerSession* s = session_.get();
+            session_->Post([d, s] { d->Decode(*s); });
+        }
+        auto clip = std::make_shared<AudioClip>();
+        clip->name = name;
+        clip->length = len;
+        clip->music = music;
+        clip->data = d;
+        return clip;
+    }
+
+private:
+    std::shared_ptr<MixerSession> session_;
+};
+}  // namespace
+
+std::unique_ptr<AudioDevice> MakeMixerDevice(std::shared_ptr<MixerSession> session) {
+    return std::make_unique<MixerDevice>(std::move(session));
+}

@@ -1,0 +1,148 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace {
+double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+
+constexpr double kQueueBudgetMs = 6;  // sprite rasterising after each present
+}  // namespace
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts fonts, std::shared_ptr<MixerSession> audio)
+    : window_(window),
+      renderer_(renderer),
+      scene_(std::make_unique<SceneRenderer>(renderer, std::move(fonts))),
+      audio_(std::move(audio)) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsyncAsked_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate >= 24)
+        period_ = 1.0 / mode.refresh_rate;
+    UpdateView();
+    input_.SetMouseInside((SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0);
+}
+
+SdlWindow::~SdlWindow() {
+    SDL_SetEventFilter(nullptr, nullptr);
+    if (firstShown_) Log::Write("window: " + stats_.Summary());
+    Platform::SetUrlOpener(nullptr);
+    AudioDevice::Set(std::make_unique<AudioDevice>());
+    if (audio_) audio_->Close();
+    scene_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlWindow::UpdateView() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (pw <= 0 || ph <= 0) return;
+    view_ = CanvasView::ForOutput(pw, ph);
+    float ppuX = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+    float ppuY = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
+    input_.SetView(view_, ppuX, ppuY);
+    Platform::screenWidth = pw;
+    Platform::screenHeight = ph;
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(std::max(0, SDL_GetWindowDisplayIndex(window_)), &ddpi, nullptr, nullptr) != 0 || ddpi <= 0) ddpi = 96;
+    Platform::dpi = ddpi * ppuX;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindow::PollEvents() {
+    UpdateView();
+    bool keep = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateView();
+        switch (input_.Handle(e)) {
+            case InputTranslator::Action::Quit: keep = false; break;
+            case InputTranslator::Action::ToggleFullscreen: ToggleFullscreen(); break;
+            case InputTranslator::Action::None: break;
+        }
+    }
+    if (audio_) audio_->FlushNotes();
+    return keep;
+}
+
+float SdlWindow::FrameTime() {
+    double now = Seconds();
+    double dt = lastFrameTime_ > 0 ? now - lastFrameTime_ : period_;
+    if (firstShown_ && lastFrameTime_ > 0) stats_.Frame(dt * 1000, lastWork_ * 1000);
+    lastFrameTime_ = frameStart_ = now;
+    return static_cast<float>(std::clamp(dt, 0.0, 0.1));
+}
+
+void SdlWindow::Present() {
+    double start = frameStart_ > 0 ? frameStart_ : Seconds();
+    scene_->Draw(view_, frame_);
+    double beforePresent = Seconds();
+    SDL_RenderPresent(renderer_);
+    double presented = Seconds();
+    ++frame_;
+    if (!firstShown_) {
+        firstShown_ = true;
+        stats_.FirstFrame();
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "first frame %.0f ms", stats_.firstFrameMs());
+        Log::Write(buf);
+    }
+    // Sprites of a newly loaded scene, a few per frame.
+    scene_->WorkQueued(kQueueBudgetMs);
+    // The frame's own work: everything since it began but the wait for the display.
+    lastWork_ = Seconds() - start - (presented - beforePresent);
+    if (getenv("SDH_DEBUG")) fprintf(stderr, "DBG frame %lld draw %.1f present %.1f queue %.1f work %.1f pending %zu\n", frame_, (beforePresent-start)*1000, (presented-beforePresent)*1000, (Seconds()-presented)*1000, lastWork_*1000, scene_->sprites().pending());
+    Pace(presented - beforePresent);
+}
+
+void SdlWindow::Pace(double presentSeconds) {
+    // When presenting waits for the display, it sets the pace; otherwise
+    // (no vsync, as under Xvfb) sleep to the refresh rate.
+    presentAverage_ = presentAverage_ == 0 ? presentSeconds : presentAverage_ * 0.9 + presentSeconds * 0.1;
+    double now = Seconds();
+    if (vsyncAsked_ && presentAverage_ > 0.3 * period_) {
+        deadline_ = now;
+        return;
+    }
+    deadline_ = deadline_ > 0 ? deadline_ + period_ : now + period_;
+    if (deadline_ < now - period_) deadline_ = now;  // fell behind: do not rush to catch up
+    double wait = deadline_ - now;
+    if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+bool SdlWindow::Screenshot(const std::string& file) {
+    // The picture is drawn again (the presented buffer is gone) and read back.
+    scene_->Draw(view_, frame_ > 0 ? frame_ - 1 : 0);
+    int w = view_.pixelW, h = view_.pixelH;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) {
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;  // the window has no transparency
+        }
+        ok = IMG_SavePNG(s, file.c_str()) == 0;
+    }
+    if (!ok) Log::Warning("cannot write the screenshot " + file + ": " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}

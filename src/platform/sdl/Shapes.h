@@ -1,0 +1,26 @@
+#pragma once
+#include <SDL2/SDL.h>
+
+#include <map>
+
+// White shapes drawn once and tinted when used: a disc (rounded corners,
+// particles without a sprite) and a square with a round hole (the cover of
+// the circular wipe). Sizes go up in steps, and the textures are scaled to fit.
+class ShapeCache {
+public:
+    explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~ShapeCache();
+    ShapeCache(const ShapeCache&) = delete;
+    ShapeCache& operator=(const ShapeCache&) = delete;
+
+    // A disc at least `diameterPx` across (the texture is square).
+    SDL_Texture* Disc(float diameterPx);
+    // A square at least `sizePx` wide, opaque except for the inscribed circle.
+    SDL_Texture* Hole(float sizePx);
+
+private:
+    SDL_Texture* Make(int size, bool hole);
+    static int Step(float px);
+    SDL_Renderer* renderer_;
+    std::map<int, SDL_Texture*> discs_, holes_;
+};

@@ -1,0 +1,141 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/GameHooks.h"
+#include "app/Options.h"
+#include "data/DataGames.h"
+#include "data/DataMes.h"
+#include "data/DataParam.h"
+#include "data/LocalizeManager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "ads/AdMob.h"
+#include "rules/ActResultManager.h"
+#include "rules/MainManager.h"
+#include "rules/SaveData.h"
+
+// Plays the real scenes headless, pressing their buttons through the event
+// dispatcher as a player does, and records the log.
+class GameHarness {
+public:
+    std::vector<std::string> lines;
+    std::vector<std::string> errors;
+
+    GameHarness() {
+        sink_ = Log::AddSink([this](Log::Level level, std::string_view line) {
+            lines.emplace_back(line);
+            if (level == Log::Level::Error) errors.emplace_back(line);
+        });
+        Log::SetQuiet(std::getenv("STREAMER_TEST_LOG") == nullptr);
+    }
+    ~GameHarness() {
+        ResetEngine();
+        Log::RemoveSink(sink_);
+        Log::SetQuiet(false);
+    }
+
+    // A fresh process: statics at their first values, an empty store unless kept.
+    void Boot(const std::string& scene, uint64_t seed = 1, bool keepStore = false) {
+        InstallEngine();
+        ResetEngine();
+        Random::Seed(seed);
+        if (!keepStore) KeyValueStore::main().DeleteAll();
+        SaveData::ResetForTests();
+        MainManager::GameInit();
+        LocalizeManager::ResetForTests();
+        Platform::SetDeviceLanguage(22);
+        Options o;
+        RegisterGameScenes(o);
+        World::main().LoadSceneNow(scene);
+    }
+
+    void Frame() {
+        Input::BeginFrame();
+        if (releasing_ == 2) {
+            Input::pointerUp = true;
+            Input::pointerHeld = false;
+        } else if (releasing_ == 1) {
+            Input::pointerPresent = false;
+        }
+        if (releasing_ > 0) --releasing_;
+        if (pressNext_) {
+            Input::pressBegan = true;
+            pressNext_ = false;
+        }
+        if (tapNext_) {
+            Input::pointer = tapAt_;
+            Input::pointerDown = Input::pointerHeld = Input::pointerPresent = Input::pressBegan = true;
+            tapNext_ = false;
+            releasing_ = 2;
+        }
+        World::main().Frame(1.0f / 60);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // Runs frames until `done` holds; false if it never does.
+    bool RunUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    size_t Count(const std::string& line) const { return std::count(lines.begin(), lines.end(), line); }
+    bool RunUntilLogged(const std::string& line, int maxFrames = 60 * 60) {
+        return RunUntil([&] { return Logged(line); }, maxFrames);
+    }
+
+    SceneObject* Find(const std::string& path) const { return World::main().Find(path); }
+    bool Active(const std::string& path) const {
+        SceneObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+    // Whether a tap at the object's centre reaches it.
+    bool Tappable(SceneObject* o) const {
+        if (!o || !o->activeInHierarchy()) return false;
+        SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());
+        for (SceneObject* p = hit; p; p = p->parent())
+            if (p == o) return true;
+        for (SceneObject* p = o; p; p = p->parent())
+            if (p == hit) return true;
+        return false;
+    }
+    // Waits until the object can be tapped, then taps it. False if it never can.
+    bool Click(const std::string& path, int maxFrames = 60 * 60) {
+        if (!RunUntil([&] { return Tappable(Find(path)); }, maxFrames)) {
+            ADD_FAILURE() << path << " never became tappable";
+            return false;
+        }
+        TapAt(Find(path)->WorldRect().Center());
+        Frames(3);
+        return true;
+    }
+    void TapAt(Vec2 p) {
+        tapAt_ = p;
+        tapNext_ = true;
+    }
+    void Press() {
+        pressNext_ = true;
+        Frame();
+    }
+
+private:
+    int sink_ = 0;
+    bool pressNext_ = false, tapNext_ = false;
+    int releasing_ = 0;
+    Vec2 tapAt_{};
+};
