@@ -34,7 +34,7 @@ TEST(CsvTokenizer, SplitsTextIntoRowsAndCells) {
     const TokenCase cases[] = {
         {"lf line ends", "a,b\nc", {{"a", "b"}, {"c"}}, {1, 2}},
         {"crlf line ends and a final line end", "a,b\r\nc\r\n", {{"a", "b"}, {"c"}}, {1, 2}},
-        {"blank lines around the text add no row", "\r\n\n\na\n\n\r\n", {{"a"}}, {3}},
+        {"blank lines around the text add no row", "\r\n\n\na\n\n\r\n", {{"a"}}, {4}},
         {"blanks before a cell skipped, after it trimmed", "a, b ,c", {{"a", "b", "c"}}, {1}},
         {"tab before a cell skipped", "\ta,\t b", {{"a", "b"}}, {1}},
         {"comma and doubled quotes inside quotes", "\"x,\"\"y\"\"\",z", {{"x,\"y\"", "z"}}, {1}},

@@ -238,7 +238,9 @@ TEST(DataLanguage, DecidedOnceFromTheSavedChoiceOrTheDevice) {
         EXPECT_EQ(LocalizeManager::systemLanguage(), c.code) << c.name;
         EXPECT_EQ(SaveData::language, c.savedAfter) << c.name;
         EXPECT_EQ(KeyValueStore::main().HasKey("language"), c.stored) << c.name;
-        if (c.stored) EXPECT_EQ(KeyValueStore::main().GetInt("language"), c.savedAfter) << c.name;
+        if (c.stored) {
+            EXPECT_EQ(KeyValueStore::main().GetInt("language"), c.savedAfter) << c.name;
+        }
         // Decided once: a later change of the device is not seen in this process.
         Platform::SetDeviceLanguage(c.device == 10 ? 22 : 10);
         EXPECT_EQ(LocalizeManager::systemLanguage(), c.code) << c.name;

@@ -43,6 +43,15 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
         error = NoDisplay(SDL_GetError());
         return nullptr;
     }
+    // Without X11 or Wayland SDL falls back to drivers that show nothing; only
+    // take those when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "evdev") == 0)) {
+        error = NoDisplay(std::string("no X11 or Wayland display; SDL found only its \"") + driver + "\" video driver");
+        SDL_Quit();
+        return nullptr;
+    }
     JapaneseFonts fonts;
     if (!FindJapaneseFonts(fonts, error)) {
         SDL_Quit();

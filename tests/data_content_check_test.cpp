@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameHooks.h"
+#include "data_support.h"
+#include "platform/Resources.h"
+
+namespace {
+
+struct ContentCheck : ::testing::Test {
+    void SetUp() override { datatest::ResetState(); }
+    void TearDown() override {
+        Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+        datatest::ResetState();
+    }
+    // Runs the check; its printed lines, sorted.
+    static std::vector<std::string> Run(int& count) {
+        testing::internal::CaptureStdout();
+        count = CheckContent();
+        std::istringstream out(testing::internal::GetCapturedStdout());
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(out, l);) lines.push_back(l);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(ContentCheck, ShippedTablesPass) {
+    Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+    int count = -1;
+    std::vector<std::string> lines = Run(count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(lines, std::vector<std::string>{});
+}
+
+TEST_F(ContentCheck, FindsEveryFaultOfTheBrokenTables) {
+    Resources::SetRoot(std::string(STREAMER_TEST_FIXTURES) + "/broken_content");
+    const std::string P = Resources::DisplayPath("CSV/param") + ":";
+    const std::string M = Resources::DisplayPath("CSV/msg") + ":";
+    const std::string G = Resources::DisplayPath("CSV/GameTitle") + ":";
+    const std::string S = Resources::DisplayPath("CSV/staff") + ":";
+    std::vector<std::string> expected = {
+        G + "5: a row needs 14 cells (id, title, titleEng, sub, subEng, genre, genreEng, demand, difficulty, "
+            "param_CHA, param_ACT, param_OBS, param_TEC, param_RES), found 13",
+        G + "1: game 0 is missing; every text of a stream day reads it until the first game is picked",
+        G + "2: game 1: demand is 6; it must be 0 to 5",
+        G + "3: game 2: difficulty is -1; it must be 0 to 5",
+        G + "1: no game fits shop option 0 (demand and difficulty both 4-5)",
+
+        P + "14: value \"x\" is not a number",
+        P + "16: a row needs 3 cells (id, value, note), found 2",
+        P + "18: id 55 appears again (first on line 17)",
+        P + "4: goal 2 asks for 100 subscribers, not more than goal 1 (100); targets must ascend",
+        P + "7: goal 2 is on day 8, not after goal 1 (day 10); goal days must ascend",
+        P + "11: starting game 99 (parameter 42) is not in " + Resources::DisplayPath("CSV/GameTitle"),
+        P + "1: parameter 52 (loss percentage bounds of a failed stream) is missing",
+        P + "1: parameter 54 (growth percentage bounds of a successful stream) is missing",
+        P + "1: parameter 147 (tiredness threshold) is missing",
+        P + "34: parameter 100 (INT at which shop option 0 is sure) must be above 0",
+        P + "12: parameter 50 (200) is the low bound of a draw and is above its high bound, parameter 51 (100)",
+
+        M + "7: id 19 appears again (first on line 6)",
+        M + "52: a row needs 4 cells (id, ja, en, note), found 3",
+        M + "1: message 11 (days-left label) is missing",
+        M + "2: message 12 has no English text",
+        M + "3: message 14 (ja): \"[left_units]\" is not a placeholder the game fills in",
+        M + "5: message 18 has no Japanese text",
+
+        S + "3: style \"big\" is not an integer",
+        S + "4: a row needs 3 cells (style, ja, en), found 2",
+    };
+    std::sort(expected.begin(), expected.end());
+    int count = -1;
+    EXPECT_EQ(Run(count), expected);
+    EXPECT_EQ(count, static_cast<int>(expected.size()));
+}
+
+TEST_F(ContentCheck, UnreadableTablesAreOneProblemEach) {
+    Resources::SetRoot(std::string(STREAMER_TEST_FIXTURES) + "/broken_content");
+    Resources::Forget("CSV/staff");
+    Resources::Override("CSV/msg", "1,a,b,\n2,\"never closed\n");
+    int count = -1;
+    std::vector<std::string> lines = Run(count);
+    auto has = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
+    EXPECT_TRUE(has(Resources::DisplayPath("CSV/msg") + ":2: a quoted cell is never closed (\"が不正)"));
+    int staff = 0, msg = 0;
+    for (const std::string& l : lines) {
+        staff += l.rfind(Resources::DisplayPath("CSV/staff") + ": cannot be read", 0) == 0;
+        msg += l.rfind(Resources::DisplayPath("CSV/msg"), 0) == 0;
+    }
+    EXPECT_EQ(staff, 1);
+    EXPECT_EQ(msg, 1);  // no list of missing messages on top
+}
+
+}  // namespace
