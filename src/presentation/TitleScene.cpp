@@ -30,15 +30,15 @@ void BuildTitleScene(World& world) {
     small.align = HAlign::Right;
     Message(canvas, "Version", Box{{-8, 6}, {160, 18}, {1, 0}, {1, 0}}, 253, small);
 
-    // The notice picture with its two lines below it.
-    SceneObject* notice = Sprite(canvas, "Notice", "logo/notice", At(0, 70, 300, 200));
+    // The notice picture; its two lines sit in the card's blank lower half.
+    SceneObject* notice = Sprite(canvas, "Notice", "logo/notice", At(0, 30, 330, 220));
     TextStyle head;
-    head.size = 18;
+    head.size = 17;
     head.bold = true;
-    Message(notice, "Line1", At(0, -130, 320, 30), 257, head);
+    Message(notice, "Line1", At(0, -22, 300, 26), 257, head);
     TextStyle body;
-    body.size = 16;
-    Message(notice, "Line2", At(0, -178, 300, 60), 258, body);
+    body.size = 15;
+    Message(notice, "Line2", At(0, -66, 300, 52), 258, body);
     notice->SetActive(false);
 
     // Continue or start anew: a panel over a dimmed, tap-blocking screen.

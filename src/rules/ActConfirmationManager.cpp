@@ -107,7 +107,10 @@ void ActConfirmationManager::ActStart() {
         default:
             return;
     }
-    if (running_) Show(buttons.get(), false);
+    if (running_) {
+        Show(buttons.get(), false);
+        Show(back.get(), false);
+    }
 }
 
 Seq ActConfirmationManager::StreamStart() {

@@ -24,6 +24,9 @@ public:
     // The confirm and cancel buttons, hidden while a presentation runs so that
     // the confirm press cannot start a second one.
     Ref<SceneObject> buttons;
+    // The back button, hidden while a presentation runs: going back then would
+    // close this panel and stop the presentation half way.
+    Ref<SceneObject> back;
 
     void OnOpen(int p1);
     void ActStart();

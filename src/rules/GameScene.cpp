@@ -211,7 +211,7 @@ void BuildGameScene(World& world, bool debug) {
     TVManager* tv = BuildTV(canvas);
     // While the TV is up, nothing under it can be tapped.
     SceneObject* blocker = Node(tv->object(), "Blocker", At(0, 0, 1400, 1400));
-    AddRect(blocker, Color{0, 0, 0, 0});
+    AddRect(blocker, Color{0.18f, 0.18f, 0.36f, 0.35f});
     blocker->SetAsFirstSibling();
     BuildOverlays(canvas, mm, result);
     StaffManager* staff = BuildStaffRoll(canvas);
@@ -229,6 +229,7 @@ void BuildGameScene(World& world, bool debug) {
     conf->tv = tv;
     conf->mini = mini;
     conf->result = result;
+    conf->back = mm->back;
     result->tv = tv;
     result->mainManager = mm;
     result->back = mm->back;

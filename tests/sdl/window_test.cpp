@@ -1,0 +1,290 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/Engine.h"
+#include "platform/KeyValueStore.h"
+#include "platform/Platform.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr SDL_Color kBg{32, 64, 128, 255};
+
+// A 540 x 960 window: the canvas fills it at 1.5 pixels per unit.
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        oldRoot_ = Resources::Root();
+        Resources::SetRoot(fs::path(STREAMER_TEST_FIXTURES) / "sdl_content");
+        Options o;
+        o.width = 540;
+        o.height = 960;
+        std::string error;
+        backend_ = CreateSdlBackend(o, error);
+        ASSERT_TRUE(backend_) << error;
+        window_ = dynamic_cast<SdlWindow*>(backend_.get());
+        ASSERT_TRUE(backend_->PollEvents());
+        ASSERT_EQ(Platform::screenWidth, 540);
+        ASSERT_EQ(Platform::screenHeight, 960);
+        canvas_ = World::main().CreateRoot("Canvas");
+        canvas_->Stretch();
+        Box(canvas_, "Background", {0, 0, 360, 640})->Add<Image>()->color = Color::Rgb(kBg.r, kBg.g, kBg.b);
+    }
+    void TearDown() override {
+        if (shot_) SDL_FreeSurface(shot_);
+        ResetEngine();
+        backend_.reset();
+        Resources::SetRoot(oldRoot_);
+    }
+
+    // A child placed by its bottom-left corner and size in the parent's units.
+    static SceneObject* Box(SceneObject* parent, const char* name, RectF r) {
+        SceneObject* o = parent->AddChild(name);
+        o->rect.anchorMin = o->rect.anchorMax = {0, 0};
+        o->rect.pivot = {0, 0};
+        o->rect.anchoredPosition = {r.x, r.y};
+        o->rect.sizeDelta = {r.w, r.h};
+        return o;
+    }
+    static Label* Text(SceneObject* parent, const char* name, RectF r, const std::string& text, float size) {
+        Label* l = Box(parent, name, r)->Add<Label>();
+        l->SetText(text);
+        l->fontSize = size;
+        l->color = {1, 1, 1, 1};
+        return l;
+    }
+
+    // Draws one frame and reads the picture back through a screenshot.
+    void Render() {
+        backend_->Present();
+        std::string file = (fs::temp_directory_path() / ("sdl_window_test_" + std::to_string(getpid()) + ".png")).string();
+        ASSERT_TRUE(backend_->Screenshot(file));
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        ASSERT_TRUE(raw) << IMG_GetError();
+        shot_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(raw);
+        if (!std::getenv("SDL_TEST_KEEP_SHOT")) fs::remove(file);
+        ASSERT_TRUE(shot_);
+        ASSERT_EQ(shot_->w, 540);
+        ASSERT_EQ(shot_->h, 960);
+    }
+    SDL_Color Pixel(int px, int py) const {
+        px = std::clamp(px, 0, shot_->w - 1);
+        py = std::clamp(py, 0, shot_->h - 1);
+        Uint32 v = static_cast<const Uint32*>(shot_->pixels)[py * (shot_->pitch / 4) + px];
+        return {static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), 255};
+    }
+    // The pixel at a canvas point (y up from the bottom).
+    SDL_Color At(float x, float y) const {
+        return Pixel(static_cast<int>(std::floor(x * 1.5f)), static_cast<int>(std::floor((640 - y) * 1.5f)));
+    }
+    static int Diff(SDL_Color a, SDL_Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+    // Pixels over a canvas rectangle (or the band around it) that pass a test.
+    int Count(RectF r, const std::function<bool(SDL_Color)>& test, float band = 0) const {
+        int n = 0;
+        int x0 = static_cast<int>(std::floor((r.x - band) * 1.5f)), x1 = static_cast<int>(std::ceil((r.x + r.w + band) * 1.5f));
+        int y0 = static_cast<int>(std::floor((640 - r.y - r.h - band) * 1.5f)), y1 = static_cast<int>(std::ceil((640 - r.y + band) * 1.5f));
+        int ix0 = static_cast<int>(std::floor(r.x * 1.5f)), ix1 = static_cast<int>(std::ceil((r.x + r.w) * 1.5f));
+        int iy0 = static_cast<int>(std::floor((640 - r.y - r.h) * 1.5f)), iy1 = static_cast<int>(std::ceil((640 - r.y) * 1.5f));
+        for (int y = std::max(0, y0); y < std::min(960, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(540, x1); ++x) {
+                bool inside = x >= ix0 && x < ix1 && y >= iy0 && y < iy1;
+                if (band > 0 && inside) continue;
+                if (test(Pixel(x, y))) ++n;
+            }
+        return n;
+    }
+    static bool NotBg(SDL_Color c) { return Diff(c, kBg) > 60; }
+
+    fs::path oldRoot_;
+    std::unique_ptr<Backend> backend_;
+    SdlWindow* window_ = nullptr;
+    SceneObject* canvas_ = nullptr;
+    SDL_Surface* shot_ = nullptr;
+};
+
+#define EXPECT_COLOR(got, r_, g_, b_, tol)                                                                   \
+    do {                                                                                                     \
+        SDL_Color c_ = (got);                                                                                \
+        EXPECT_LE(Diff(c_, SDL_Color{static_cast<Uint8>(r_), static_cast<Uint8>(g_), static_cast<Uint8>(b_), 255}), tol) \
+            << "got " << int(c_.r) << "," << int(c_.g) << "," << int(c_.b);                                  \
+    } while (0)
+}  // namespace
+
+TEST_F(WindowTest, DrawsTheSceneTree) {
+    RectF jp{20, 540, 320, 60}, en{20, 460, 320, 60};
+    Text(canvas_, "Japanese", jp, "配信スタート", 32);
+    Text(canvas_, "English", en, "Start streaming", 32);
+    Box(canvas_, "Svg", {20, 340, 80, 80})->Add<Image>()->sprite = "test/green";
+    Box(canvas_, "Split", {120, 340, 90, 90})->Add<Image>()->sprite = "test/split";
+    Box(canvas_, "Sliced", {230, 340, 110, 90})->Add<Image>()->sprite = "test/frame";
+
+    SceneObject* fade = Box(canvas_, "Fade", {20, 220, 100, 80});
+    fade->Add<FadeGroup>()->alpha = 0.5f;
+    fade->Add<Image>()->color = {1, 0, 0, 1};
+    SceneObject* outer = Box(canvas_, "Outer", {140, 220, 100, 80});
+    outer->Add<FadeGroup>()->alpha = 0.5f;
+    SceneObject* inner = Box(outer, "Inner", {0, 0, 100, 80});
+    inner->Add<FadeGroup>()->alpha = 0.5f;
+    inner->Add<Image>()->color = {1, 1, 1, 1};
+
+    SceneObject* clip = Box(canvas_, "Clip", {260, 220, 80, 80});
+    clip->Add<ClipRect>();
+    Box(clip, "Wide", {-20, -20, 120, 120})->Add<Image>()->color = {1, 1, 0, 1};
+
+    SceneObject* cover = Box(canvas_, "Cover", {20, 40, 160, 160});
+    cover->Add<Image>()->color = {0, 0, 0, 1};
+    cover->Add<HoleMask>()->hole = Ref<SceneObject>(Box(cover, "Hole", {50, 50, 60, 60}));
+
+    SceneObject* parent = Box(canvas_, "Parent", {200, 40, 140, 70});
+    parent->Add<Image>()->color = {0, 1, 0, 1};
+    Box(parent, "Child", {0, 0, 140, 70})->Add<Image>()->color = {0, 0, 1, 1};
+    SceneObject* hidden = Box(canvas_, "Hidden", {200, 130, 140, 70});
+    hidden->Add<Image>()->color = {1, 0, 1, 1};
+    hidden->SetActive(false);
+    Image* off = Box(canvas_, "Disabled", {200, 130, 140, 70})->Add<Image>();
+    off->color = {0, 1, 1, 1};
+    off->SetEnabled(false);
+
+    Image* round = Box(canvas_, "Round", {250, 610, 100, 28})->Add<Image>();
+    round->color = {1, 1, 1, 1};
+    round->cornerRadius = 12;
+
+    Render();
+
+    // Text pixels inside the labels, none around them; both lines centred.
+    for (RectF r : {jp, en}) {
+        SCOPED_TRACE(r.y);
+        EXPECT_GT(Count(r, NotBg), 300);
+        EXPECT_EQ(Count(r, NotBg, 6), 0);
+        int left = 0, right = 0;
+        for (float x = r.x; x < r.x + r.w; x += 1) {
+            bool ink = Count({x, r.y, 1, r.h}, NotBg) > 0;
+            if (ink && !left) left = static_cast<int>(x);
+            if (ink) right = static_cast<int>(x);
+        }
+        EXPECT_NEAR((left + right) / 2.0, 180, 6);
+    }
+    EXPECT_COLOR(At(60, 380), 0x33, 0xCC, 0x66, 6);  // the SVG's colour at its centre
+    // Rasterised for its drawn size: sharp one pixel from the colour edge (pixel 247.5).
+    EXPECT_COLOR(Pixel(246, 382), 255, 0, 0, 30);
+    EXPECT_COLOR(Pixel(248, 382), 0, 0, 255, 30);
+    // Nine-slice: the border stays 5 units wide however wide the sprite is drawn.
+    EXPECT_COLOR(At(232, 385), 0xFF, 0xCC, 0x00, 12);
+    EXPECT_COLOR(At(240, 385), 0x00, 0x66, 0xFF, 12);
+    EXPECT_COLOR(At(338, 345), 0xFF, 0xCC, 0x00, 12);
+    // Fade groups: half red over the background; two nested halves of white.
+    EXPECT_COLOR(At(70, 260), (255 + 32) / 2, 32, 64, 6);
+    EXPECT_COLOR(At(190, 260), 32 + (255 - 32) / 4, 64 + (255 - 64) / 4, 128 + (255 - 128) / 4, 8);
+    // The clip keeps the wide child inside its rectangle.
+    EXPECT_COLOR(At(300, 260), 255, 255, 0, 3);
+    EXPECT_COLOR(At(250, 260), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(300, 310), kBg.r, kBg.g, kBg.b, 3);
+    // The cover, open in the circle of its hole (centre 100,120, radius 30).
+    EXPECT_COLOR(At(100, 120), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(100, 145), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(73, 93), 0, 0, 0, 3);
+    EXPECT_COLOR(At(30, 50), 0, 0, 0, 3);
+    EXPECT_COLOR(At(170, 190), 0, 0, 0, 3);
+    // Children over parents; inactive objects and disabled images are not drawn.
+    EXPECT_COLOR(At(270, 75), 0, 0, 255, 3);
+    EXPECT_COLOR(At(270, 165), kBg.r, kBg.g, kBg.b, 3);
+    // Rounded corners: the corner pixel is background, the middle filled.
+    EXPECT_COLOR(At(251, 637), kBg.r, kBg.g, kBg.b, 20);
+    EXPECT_COLOR(At(300, 624), 255, 255, 255, 3);
+    EXPECT_COLOR(At(251, 624), 255, 255, 255, 3);
+}
+
+TEST_F(WindowTest, TextTagsAndShrinkToFit) {
+    RectF tagRect{20, 540, 320, 60}, smallRect{100, 300, 160, 50}, tinyRect{100, 150, 40, 20};
+    // A colour tag left open by a typing effect still colours the text.
+    Text(canvas_, "Typing", tagRect, "<color=#ff0000>配信スタ", 32);
+    const char* longText = "Today's stream starts now, and everyone is welcome to join";
+    Label* small = Text(canvas_, "Small", smallRect, longText, 40);
+    small->minFontSize = 8;
+    Label* tiny = Text(canvas_, "Tiny", tinyRect, longText, 20);
+    tiny->minFontSize = 12;
+    Render();
+
+    auto red = [](SDL_Color c) { return c.r > 200 && c.g < 90 && c.b < 90; };
+    auto white = [](SDL_Color c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    EXPECT_GT(Count(tagRect, red), 100);
+    EXPECT_EQ(Count(tagRect, white), 0);
+
+    TextLayout lay = window_->scene().text().Layout(*small, {160, 50}, 1.5f);
+    EXPECT_TRUE(lay.fits);
+    EXPECT_LT(lay.scale / 1.5f * 40, 40);
+    EXPECT_GE(lay.scale / 1.5f * 40, 8);
+    EXPECT_GT(lay.lines.size(), 1u);
+    EXPECT_GT(Count(smallRect, NotBg), 200);
+    EXPECT_EQ(Count(smallRect, NotBg, 8), 0);
+
+    // Too long even at the smallest size: clipped to the rectangle.
+    TextLayout over = window_->scene().text().Layout(*tiny, {40, 20}, 1.5f);
+    EXPECT_FALSE(over.fits);
+    EXPECT_GT(Count(tinyRect, NotBg), 20);
+    EXPECT_EQ(Count(tinyRect, NotBg, 8), 0);
+
+    // A text is rendered once and then reused until it changes.
+    size_t renders = window_->scene().text().renders();
+    Render();
+    EXPECT_EQ(window_->scene().text().renders(), renders);
+    small->SetText("Stream");
+    Render();
+    EXPECT_EQ(window_->scene().text().renders(), renders + 1);
+}
+
+TEST_F(WindowTest, SpritesOfANewSceneAreRasterisedAheadAndOnce) {
+    // Inactive objects and later frames are rasterised too, without being drawn.
+    SceneObject* later = Box(canvas_, "Later", {20, 20, 80, 80});
+    later->Add<Image>()->sprite = "test/green";
+    later->SetActive(false);
+    backend_->Present();
+    SpriteCache& sprites = window_->scene().sprites();
+    EXPECT_EQ(sprites.pending(), 0u) << "a few small sprites fit in one frame's budget";
+    size_t done = sprites.rasterised();
+    EXPECT_GE(done, 1u);
+    later->SetActive(true);
+    backend_->Present();
+    backend_->Present();
+    EXPECT_EQ(sprites.rasterised(), done) << "drawn from the texture made ahead";
+}
+
+TEST_F(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
+    fs::path dir = fs::temp_directory_path() / ("sdl_store_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string file = (dir / "save.db").string();
+    ASSERT_TRUE(KeyValueStore::main().Open(file));
+    KeyValueStore::main().SetInt("day", 12);
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);  // the filter runs as the event arrives
+    {
+        KeyValueStore other;
+        ASSERT_TRUE(other.Open(file));
+        EXPECT_EQ(other.GetInt("day"), 12);
+        other.Close();
+    }
+    KeyValueStore::main().Close();
+    fs::remove_all(dir);
+
+    EXPECT_TRUE(backend_->PollEvents());
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(backend_->PollEvents());
+}
