@@ -81,9 +81,7 @@ void SceneRenderer::QueueSceneSprites(const CanvasView& view) {
     for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement());
 }
 
-static double DbgMs() { return SDL_GetPerformanceCounter() * 1000.0 / SDL_GetPerformanceFrequency(); }
 void SceneRenderer::Draw(const CanvasView& view, long long frame) {
-    double dbg0 = DbgMs();
     view_ = view;
     frame_ = frame;
     if (view.scale != preparedScale_) {
@@ -96,7 +94,6 @@ void SceneRenderer::Draw(const CanvasView& view, long long frame) {
         QueueSceneSprites(view);
     }
 
-    double dbg1 = DbgMs();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(renderer_);
@@ -109,7 +106,6 @@ void SceneRenderer::Draw(const CanvasView& view, long long frame) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.Collect(frame);
     sprites_.Trim(frame);
-    if (getenv("SDH_DEBUG")) fprintf(stderr, "DBG draw queue %.1f walk %.1f texts %zu rasters %zu\n", dbg1-dbg0, DbgMs()-dbg1, text_.renders(), sprites_.rasterised());
 }
 
 void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip) {

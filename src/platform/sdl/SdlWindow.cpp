@@ -109,7 +109,6 @@ void SdlWindow::Present() {
     scene_->WorkQueued(kQueueBudgetMs);
     // The frame's own work: everything since it began but the wait for the display.
     lastWork_ = Seconds() - start - (presented - beforePresent);
-    if (getenv("SDH_DEBUG")) fprintf(stderr, "DBG frame %lld draw %.1f present %.1f queue %.1f work %.1f pending %zu\n", frame_, (beforePresent-start)*1000, (presented-beforePresent)*1000, (Seconds()-presented)*1000, lastWork_*1000, scene_->sprites().pending());
     Pace(presented - beforePresent);
 }
 

@@ -59,7 +59,7 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
         // that size animations do not rasterise again on every frame.
         float ratio = std::max(drawPx.x / bw, drawPx.y / bh);
         m = std::exp2(std::ceil(std::log2(ratio) - 0.1f));
-        m = 1;
+        m = std::clamp(m, 1.0f / 16, 8.0f);
     }
     plan.w = std::clamp(static_cast<int>(std::lround(bw * m)), 1, maxTexture_);
     plan.h = std::clamp(static_cast<int>(std::lround(bh * m)), 1, maxTexture_);
