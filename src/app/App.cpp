@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameHooks.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -45,6 +46,14 @@ int RunProgram(const Options& o, Backend& backend) {
             return 2;
         }
     }
+    std::unique_ptr<Autoplay> bot;
+    if (auto strategy = Autoplay::ParseStrategy(o.autoplay)) {
+        Autoplay::Settings s;
+        s.strategy = *strategy;
+        s.runs = o.runs;
+        s.summaryFile = o.runSummary;
+        bot = std::make_unique<Autoplay>(s);
+    }
     InstallEngine();
     RegisterGameScenes(o);
     World::main().LoadSceneNow("Boot");
@@ -58,12 +67,16 @@ int RunProgram(const Options& o, Backend& backend) {
             code = 3;
             break;
         }
+        if (bot && !bot->Step(dt)) {
+            code = 5;
+            break;
+        }
         World::main().Frame(dt);
         backend.Present();
         ++frame;
         if (std::string shot = script.TakeShot(); !shot.empty() && !backend.Screenshot(shot))
             Log::Warning("no picture to write to " + shot + " (headless)");
-        if (script.quitRequested()) break;
+        if (script.quitRequested() || (bot && bot->finished())) break;
         if (o.frames >= 0 && frame >= o.frames) {
             if (!o.screenshot.empty() && !backend.Screenshot(o.screenshot)) {
                 std::cerr << "no picture to write to " << o.screenshot << " (the headless run has none)\n";

@@ -74,6 +74,7 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--input") { if (!value(o.inputFile)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
         else if (a == "--report") { if (!value(o.report)) return false; }
+        else if (a == "--run-summary") { if (!value(o.runSummary)) return false; }
         else if (a == "--autoplay") { if (!value(o.autoplay)) return false; }
         else if (a == "--seed") { if (!number(n, 0)) return false; o.seed = static_cast<uint64_t>(n); }
         else if (a == "--frames") { if (!number(o.frames, 0)) return false; }

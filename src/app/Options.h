@@ -24,6 +24,7 @@ struct Options {
     int runs = 1;
     int simulate = 0;
     std::string report;
+    std::string runSummary;  // hidden: a bot appends one JSON line per run (the --simulate workers)
     std::string contentDir;
 
     // Parses argv; on an error returns false and sets `error`.

@@ -21,7 +21,8 @@ const AnimController* AnimController::Load(const std::string& name) {
         return nullptr;
     }
     try {
-        auto j = nlohmann::json::parse(in);
+        // Ordered, so that the first state in the file is the default one.
+        auto j = nlohmann::ordered_json::parse(in);
         auto ctl = std::make_unique<AnimController>();
         ctl->name = name;
         for (auto& [stateName, s] : j.at("states").items()) {

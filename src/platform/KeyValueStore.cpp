@@ -2,8 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <nlohmann/json.hpp>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -126,20 +132,38 @@ void KeyValueStore::DeleteAll() {
     cleared_ = true;
 }
 
-bool KeyValueStore::Flush() {
-    if (!db_) {
-        // Nothing can reach a disk; the values stay in memory.
-        writeFailed_ = !file_.empty();
-        return false;
+namespace {
+// The switches of the fault tests (see the header).
+const char* TestSwitch(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::string_view(v) != "0" ? v : nullptr;
+}
+
+void AppendFlushLog(const char* file, const std::string& line) {
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out << line << '\n';
+}
+
+std::string ContentJson(const std::map<std::string, KeyValueStore::Value>& values) {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, value] : values) {
+        if (auto* i = std::get_if<int32_t>(&value))
+            j[key] = *i;
+        else
+            j[key] = std::get<std::string>(value);
     }
-    if (!cleared_ && dirty_.empty()) return true;
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
+bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit) {
     bool ok = Exec("BEGIN IMMEDIATE;");
-    if (ok && cleared_) ok = Exec("DELETE FROM kv;");
+    if (ok && clear) ok = Exec("DELETE FROM kv;");
     sqlite3_stmt* st = nullptr;
-    if (ok && !dirty_.empty()) {
+    if (ok && first != last) {
         ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, kind, ival, sval) VALUES (?, ?, ?, ?)", -1,
                                 &st, nullptr) == SQLITE_OK;
-        for (auto it = dirty_.begin(); ok && it != dirty_.end(); ++it) {
+        for (auto it = first; ok && it != last; ++it) {
             auto vit = values_.find(it->first);
             if (vit == values_.end()) continue;
             sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
@@ -158,9 +182,40 @@ bool KeyValueStore::Flush() {
         if (!ok) lastError_ = file_ + ": " + sqlite3_errmsg(db_);
         sqlite3_finalize(st);
     }
+    if (ok && failAtCommit) {
+        lastError_ = file_ + ": database or disk is full (STREAMER_TEST_FAIL_FLUSH)";
+        ok = false;
+    }
     if (ok) ok = Exec("COMMIT;");
+    if (!ok) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool KeyValueStore::Flush() {
+    if (!db_) {
+        // Nothing can reach a disk; the values stay in memory.
+        writeFailed_ = !file_.empty();
+        return false;
+    }
+    if (!cleared_ && dirty_.empty()) return true;
+    const char* log = TestSwitch("STREAMER_TEST_FLUSH_LOG");
+    if (log) AppendFlushLog(log, "begin " + ContentJson(values_));
+    const bool fail = TestSwitch("STREAMER_TEST_FAIL_FLUSH") != nullptr;
+    bool ok;
+    if (const char* split = TestSwitch("STREAMER_TEST_SPLIT_FLUSH"); split && dirty_.size() >= 2) {
+        // A save torn on purpose: two transactions with a pause between them.
+        auto middle = std::next(dirty_.begin(), static_cast<std::ptrdiff_t>(dirty_.size() / 2));
+        ok = WriteKeys(cleared_, dirty_.begin(), middle, fail);
+        if (ok) {
+            int ms = std::atoi(split);
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms <= 1 ? 200 : ms));
+            ok = WriteKeys(false, middle, dirty_.cend(), fail);
+        }
+    } else {
+        ok = WriteKeys(cleared_, dirty_.cbegin(), dirty_.cend(), fail);
+    }
+    if (log) AppendFlushLog(log, ok ? "commit" : "fail");
     if (!ok) {
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
         if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
         writeFailed_ = true;
         return false;

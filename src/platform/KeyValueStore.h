@@ -10,6 +10,13 @@ struct sqlite3;
 // The key-value store of the player's data, on SQLite. Integer and text entries.
 // A value is visible at once; writes reach the disk on Flush, in one transaction,
 // and when the store closes normally.
+//
+// Switches for the fault tests, read from the environment at every flush:
+//   STREAMER_TEST_FAIL_FLUSH=1     every flush fails as on a full disk; its transaction is rolled back
+//   STREAMER_TEST_SPLIT_FLUSH=MS   a flush commits the first half of its keys, waits MS milliseconds
+//                                  ("1" waits 200), then commits the rest: a save that can be torn
+//   STREAMER_TEST_FLUSH_LOG=FILE   every flush appends to FILE "begin " and the whole content the store
+//                                  will hold (JSON) before it writes, then "commit" or "fail"
 class KeyValueStore {
 public:
     using Value = std::variant<int32_t, std::string>;
@@ -43,6 +50,9 @@ public:
 
 private:
     bool Exec(const char* sql);
+    // One transaction: the optional clear, then the dirty keys in [first, last).
+    using DirtyIt = std::map<std::string, bool>::const_iterator;
+    bool WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit);
     sqlite3* db_ = nullptr;
     std::string file_;
     std::string lastError_;

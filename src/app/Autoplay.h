@@ -1,0 +1,138 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Geometry.h"
+
+class SceneObject;
+
+// A bot that plays whole runs through the real scenes, as a person does: it
+// taps the centres of the scene's own buttons through Input (down in one
+// frame, up in the next, so the event dispatcher delivers the click), answers
+// every "tap anywhere" wait with a press and scrolls the game list with the
+// wheel. It reads the game's state to decide, never to act.
+//
+// Stepped once per frame, after the backend has polled its events and before
+// World::Frame, like ScriptInput.
+//
+//   random  taps any visible, tappable button (links that leave the game aside)
+//   steady  rests when its power runs short, studies toward the requirements
+//           of its best games, streams the game with the best odds and demand,
+//           and shops when its library runs thin
+//
+// A run goes from the boot logo (or the title) to the end of a career: the
+// final status screen and its back button, and after the final clear the
+// review panel's "back to title". Then the next run starts at the title with
+// a new game, until `runs` are played.
+class Autoplay {
+public:
+    enum class Strategy { Random, Steady };
+    static std::optional<Strategy> ParseStrategy(std::string_view name);
+    static const char* StrategyName(Strategy s);
+
+    struct Settings {
+        Strategy strategy = Strategy::Steady;
+        int runs = 1;
+        // Appends one JSON line per finished run (see RunRecord::ToJson).
+        std::string summaryFile;
+        // Game seconds with nothing to tap or press before the bot gives up.
+        double stallSeconds = 60;
+        // On the first run, continue a saved career when the title offers one.
+        bool continueSaved = true;
+    };
+
+    // The actions a day can be spent on, as counted in a run's record.
+    enum Action { Stream, Study, Play, Sleep, Shop, kActions };
+    static const char* ActionName(int a);
+
+    struct RunRecord {
+        int run = 0;             // 1-based, within this process
+        uint64_t seed = 0;
+        bool clear = false;      // the final goal was met
+        int goal = 0;            // the 1-based goal the run ended at
+        int goals = 0;           // goals in the chain
+        int day = 0;             // the number of the last day played
+        int64_t total = 0;       // subscribers at the end
+        int startDay = 0;        // completed days when the run's first day began (a continued career)
+        int actions[kActions] = {};
+        std::vector<int64_t> daily;  // subscribers at the end of day 1, 2, …
+        int errors = 0;          // error lines logged during the run
+        std::string ToJson(const std::string& strategy) const;
+    };
+
+    explicit Autoplay(Settings settings);
+
+    // Fills Input for this frame. False once the bot has stalled.
+    bool Step(float frameTime);
+    bool finished() const { return finished_; }
+    bool failed() const { return failed_; }
+    const std::string& failure() const { return failure_; }
+    const std::vector<RunRecord>& records() const { return records_; }
+    // What the bot believes is on screen ("action menu", "day banner", …).
+    const std::string& screen() const { return screen_; }
+
+    // Called at the end of every day of a run with that day's number, after the
+    // bot has checked the state (tests add their own checks here).
+    std::function<void(int day)> onDayEnd;
+
+private:
+    struct Intent {
+        enum Kind { Wait, Press, Tap, Wheel } kind = Wait;
+        SceneObject* target = nullptr;
+        float wheel = 0;
+    };
+    struct Plan {
+        int act = -1;     // MainManager::actType
+        int option = 0;   // study, holiday or shop option
+        int game = -1;    // the game to stream
+        int day = -1;     // the day this plan is for
+    };
+
+    void Observe();
+    void BeginRun();
+    void DayEnded(int day);
+    void EndRun();
+    void CheckState(int day);
+    Intent Decide();
+    Intent DecideBoot();
+    Intent DecideTitle();
+    Intent DecideGame();
+    Intent Choose(const std::string& screen, SceneObject* steadyPick);
+    Intent TapIf(SceneObject* o);
+    Intent StreamList();
+    Plan PlanDay() const;
+    void Act(const Intent& in);
+
+    Settings settings_;
+    std::mt19937_64 rng_;
+    Plan plan_;
+
+    // Input in flight: frames left of a tap's release, and frames to let pass.
+    int release_ = 0;
+    int cooldown_ = 0;
+    Vec2 at_{};
+
+    // Run bookkeeping.
+    bool inRun_ = false;
+    bool endSeen_ = false;
+    bool wasGame_ = false;
+    int lastDay_ = 0;
+    int errorsAtStart_ = 0;
+    RunRecord current_;
+    std::vector<RunRecord> records_;
+    bool finished_ = false;
+    bool failed_ = false;
+    std::string failure_;
+
+    // Stall watch.
+    std::string screen_;
+    std::string signature_;
+    std::string lastScene_;
+    double idle_ = 0;
+    int actsSinceProgress_ = 0;
+};

@@ -1,0 +1,250 @@
+#pragma once
+// Shared by the fault tests: a pilot that plays the real scenes headless day
+// after day (whatever the screen shows, it does what a patient player would),
+// a temporary folder, and reading a save file behind the game's back.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+
+#include "game_harness.h"
+#include "rules/PrefsUtility.h"
+
+namespace robust {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed at the end.
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& name) {
+        path = fs::temp_directory_path() / ("streamer-" + name + "-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(std::random_device{}()));
+        fs::create_directories(path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& leaf) const { return (path / leaf).string(); }
+};
+
+// Plays the scenes as a player does, through the event dispatcher, at the
+// coarse frame time of the bots (0.1 s). It never fails a test by itself: it
+// counts what it saw, and a caller decides what must have happened.
+class Pilot {
+public:
+    explicit Pilot(uint32_t seed = 1) : rng_(seed) {}
+
+    int framesRun = 0;
+    int saveFailedShown = 0;  // times the "could not save" notice was up
+    int runsEnded = 0;        // game overs and final clears taken back to the title
+
+    void Frame() {
+        Input::BeginFrame();
+        if (releasing_ == 2) {
+            Input::pointerUp = true;
+            Input::pointerHeld = false;
+        } else if (releasing_ == 1) {
+            Input::pointerPresent = false;
+        }
+        if (releasing_ > 0) --releasing_;
+        if (press_) {
+            Input::pressBegan = true;
+            press_ = false;
+        }
+        if (tap_) {
+            Input::pointer = tapAt_;
+            Input::pointerDown = Input::pointerHeld = Input::pointerPresent = Input::pressBegan = true;
+            tap_ = false;
+            releasing_ = 2;
+        }
+        World::main().Frame(0.1f);
+        ++framesRun;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+
+    // One decision (a tap or a press and the frames after it), or one idle frame.
+    void Step() {
+        if (Tap("AdOverlay/card/close")) return;
+        if (Tap("Canvas/SaveFailed/Panel/Close")) {
+            ++saveFailedShown;
+            return;
+        }
+        if (Tap("Canvas/TV/TalkBox")) return;
+        // After a game over a new career starts; otherwise the saved one goes on.
+        if (Tap(newCareer_ ? "Canvas/Continue/Panel/First" : "Canvas/Continue/Panel/Continue")) {
+            newCareer_ = false;
+            return;
+        }
+        if (Tap("Canvas/Start")) return;
+        if (Tap("Canvas/Review/Panel/End")) {
+            ++runsEnded;
+            return;
+        }
+        if (Active("Canvas/GameOver") || Active("Canvas/DayPanel/Stars") || Active("Canvas/Mini")) {
+            PressNow();
+            return;
+        }
+        if (MainManager::isEnd) {
+            bool over = MainManager::isGameover;
+            if (Tap("Canvas/BackButton")) {
+                if (over) {
+                    ++runsEnded;
+                    newCareer_ = true;
+                }
+                return;
+            }
+        }
+        if (Tap("Canvas/ActResult/Panel/NextPage") || Tap("Canvas/ActResult/Panel/NextDay")) return;
+        if (Active("Canvas/ActConfirmation")) {
+            // Refused for want of power: go back and rest instead.
+            if (confirmTries_++ < 3) {
+                if (Tap("Canvas/ActConfirmation/Panel/Buttons/Confirm")) return;
+            } else if (Tap("Canvas/ActConfirmation/Panel/Buttons/Cancel")) {
+                confirmTries_ = 0;
+                Tap("Canvas/BackButton");
+                restNext_ = true;
+                return;
+            }
+        } else {
+            confirmTries_ = 0;
+        }
+        if (Tap("Canvas/ActStream/Panel/Page1/StreamThis")) return;
+        if (Tap("Canvas/ActStream/Panel/Page0/List/Content/Row")) return;
+        if (Tap("Canvas/ActInfo/Panel/Option" + std::to_string(study_))) return;
+        if (Tap("Canvas/ActHoliday/Panel/Option1")) return;
+        if (Tap("Canvas/ActShop/Panel/Option3")) return;
+        if (Tappable("Canvas/ActMainSelect/Actions/Stream")) {
+            Tap("Canvas/ActMainSelect/Actions/" + Choose());
+            return;
+        }
+        // The boot and title screens wait for a touch; a key press does no harm elsewhere.
+        if (++idle_ % 20 == 0) press_ = true;
+        Frame();
+    }
+
+    // Steps until `done` holds or `maxFrames` frames have run. Whether `done` held.
+    bool PlayUntil(const std::function<bool()>& done, int maxFrames) {
+        int end = framesRun + maxFrames;
+        while (framesRun < end) {
+            if (done()) return true;
+            Step();
+        }
+        return done();
+    }
+    // Plays `days` more days of the running career (a new one after a run ends).
+    bool PlayDays(int days, int maxFrames) {
+        int target = SaveData::day + days;
+        int ended = runsEnded;
+        return PlayUntil([&] { return SaveData::day >= target || runsEnded > ended; }, maxFrames);
+    }
+
+private:
+    std::mt19937 rng_;
+    bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false;
+    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0;
+    Vec2 tapAt_{};
+
+    static bool Active(const std::string& path) {
+        SceneObject* o = World::main().Find(path);
+        return o && o->activeInHierarchy();
+    }
+    static bool Tappable(const std::string& path) {
+        SceneObject* o = World::main().Find(path);
+        if (!o || !o->activeInHierarchy()) return false;
+        SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());
+        for (SceneObject* p = hit; p; p = p->parent())
+            if (p == o) return true;
+        for (SceneObject* p = o; p; p = p->parent())
+            if (p == hit) return true;
+        return false;
+    }
+    bool Tap(const std::string& path) {
+        if (!Tappable(path)) return false;
+        tapAt_ = World::main().Find(path)->WorldRect().Center();
+        tap_ = true;
+        Frames(3);
+        return true;
+    }
+    void PressNow() {
+        press_ = true;
+        Frames(2);
+    }
+    // Streams while there is power for it, rests when tired, studies now and then.
+    std::string Choose() {
+        int cost = 25;
+        try {
+            cost = DataParam::Int(70);
+        } catch (const std::exception&) {
+        }
+        if (restNext_ || SaveData::power < cost + 20) {
+            restNext_ = false;
+            return "Holiday";
+        }
+        int r = static_cast<int>(rng_() % 10);
+        if (r == 0) return "Shop";
+        if (r <= 2) {
+            study_ = static_cast<int>(rng_() % 6);
+            return "Study";
+        }
+        return "Stream";
+    }
+};
+
+// The rows of a save file as they are on the disk, read with SQLite alone.
+struct StoredSave {
+    bool opened = false;
+    std::string integrity;  // "ok" for a sound file
+    std::string error;
+    std::map<std::string, std::variant<int64_t, std::string>> rows;
+};
+
+inline StoredSave ReadStore(const std::string& file) {
+    StoredSave out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        out.error = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        return out;
+    }
+    out.opened = true;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            out.integrity += std::string(out.integrity.empty() ? "" : "; ") + (t ? t : "");
+        }
+    } else {
+        out.integrity = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, kind, ival, sval FROM kv", -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (!key) continue;
+            if (sqlite3_column_int(st, 1) == 0) {
+                out.rows[key] = static_cast<int64_t>(sqlite3_column_int64(st, 2));
+            } else {
+                const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+                out.rows[key] = std::string(s ? s : "");
+            }
+        }
+    } else if (std::string(sqlite3_errmsg(db)).find("no such table") == std::string::npos) {
+        out.error = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace robust
