@@ -181,14 +181,17 @@ TEST_F(EngineTest, NestedSequenceThatEndsWithoutWaitingLetsTheCallerGoOnInTheSam
 TEST_F(EngineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
     SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
     bool game = false, real = false;
-    root->Get<Runner>()->StartSequence([&]() -> Seq {
+    // A coroutine lambda must outlive its coroutine: keep them named.
+    auto gameWait = [&]() -> Seq {
         co_await WaitSeconds{0.5};
         game = true;
-    }());
-    root->Get<Runner>()->StartSequence([&]() -> Seq {
+    };
+    auto realWait = [&]() -> Seq {
         co_await WaitRealSeconds{0.5};
         real = true;
-    }());
+    };
+    root->Get<Runner>()->StartSequence(gameWait());
+    root->Get<Runner>()->StartSequence(realWait());
     Time::timeScale = 0;
     Frames(120);
     EXPECT_FALSE(game);
@@ -205,12 +208,13 @@ TEST_F(EngineTest, OnePressSatisfiesOnlyOneOfTwoWaitsWhenTheFirstLetsAFramePass)
         if (extraFrame) co_await NextFrame{};
     };
     int passed = 0;
-    root->Get<Runner>()->StartSequence([&]() -> Seq {
+    auto both = [&]() -> Seq {
         co_await waitPress(true);
         ++passed;
         co_await waitPress(false);
         ++passed;
-    }());
+    };
+    root->Get<Runner>()->StartSequence(both());
     Frames(3);
     Input::BeginFrame();
     Input::pressBegan = true;

@@ -21,7 +21,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <numeric>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -33,76 +32,11 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using robust::CheckWhole;
+using robust::IntRow;
+using robust::Rows;
 using robust::StoredSave;
 using robust::TempDir;
-using Rows = std::map<std::string, std::variant<int64_t, std::string>>;
-
-// ---- What a whole save looks like, read from the rows alone.
-
-const char* const kRunKeys[] = {"param_CHA", "param_ACT", "param_OBS", "param_TEC", "param_RES", "param_INT", "power",
-                                "enrollment", "day", "games", "addHistory", "dayHistory", "gameHistory"};
-const char* const kOptionKeys[] = {"bgm", "se", "language"};
-
-const int64_t* IntRow(const Rows& rows, const std::string& key) {
-    auto it = rows.find(key);
-    return it == rows.end() ? nullptr : std::get_if<int64_t>(&it->second);
-}
-const std::string* TextRow(const Rows& rows, const std::string& key) {
-    auto it = rows.find(key);
-    return it == rows.end() ? nullptr : std::get_if<std::string>(&it->second);
-}
-
-// "" when the rows are one save (or none) of a run; otherwise what is wrong.
-std::string CheckWhole(const Rows& rows) {
-    for (const char* k : kOptionKeys)
-        if (rows.count(k) && !IntRow(rows, k)) return std::string(k) + " is not a number";
-    if (!rows.count("day")) {
-        // No run saved: only the settings may be there.
-        for (const char* k : kRunKeys)
-            if (rows.count(k)) return std::string(k) + " is stored without a day";
-        return "";
-    }
-    for (const char* k : kRunKeys)
-        if (!rows.count(k)) return std::string(k) + " is missing from a save of day " +
-                                   std::to_string(*IntRow(rows, "day"));
-    const int64_t* day = IntRow(rows, "day");
-    if (!day) return "day is not a number";
-    if (*day < 0 || *day % 10 != 0) return "day " + std::to_string(*day) + " is not a tenth day";
-    for (int i = 0; i < 6; ++i) {
-        const int64_t* a = IntRow(rows, kRunKeys[i]);
-        if (!a || *a < 0) return std::string(kRunKeys[i]) + " is not an ability";
-    }
-    const int64_t* power = IntRow(rows, "power");
-    if (!power || *power < 0 || *power > 100) return "power is not 0 to 100";
-    std::vector<int32_t> games, days, played;
-    std::vector<int64_t> adds;
-    int64_t enrollment = 0;
-    try {
-        games = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "games"));
-        days = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "dayHistory"));
-        played = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "gameHistory"));
-        adds = PrefsUtility::Deserialize<std::vector<int64_t>>(*TextRow(rows, "addHistory"));
-        enrollment = std::stoll(*TextRow(rows, "enrollment"));
-    } catch (const std::exception& e) {
-        return std::string("a saved value does not read: ") + e.what();
-    }
-    if (days.size() != played.size() || days.size() != adds.size())
-        return "the history lists have " + std::to_string(adds.size()) + ", " + std::to_string(days.size()) + " and " +
-               std::to_string(played.size()) + " entries";
-    for (size_t i = 0; i < days.size(); ++i) {
-        if (days[i] < 1 || days[i] > *day) return "stream day " + std::to_string(days[i]) + " after day " +
-                                                   std::to_string(*day);
-        if (i > 0 && days[i] <= days[i - 1]) return "stream days out of order";
-        if (std::find(games.begin(), games.end(), played[i]) == games.end())
-            return "streamed game " + std::to_string(played[i]) + " is not owned";
-    }
-    // Subscribers change only by streams, and each stream records its change.
-    int64_t sum = std::accumulate(adds.begin(), adds.end(), int64_t{0});
-    if (sum != enrollment)
-        return "enrollment " + std::to_string(enrollment) + " is not the sum of the stream changes (" +
-               std::to_string(sum) + ")";
-    return "";
-}
 
 // ---- The journal of one child.
 

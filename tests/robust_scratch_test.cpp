@@ -3,10 +3,14 @@
 TEST(RobustScratch, PlaysDays) {
     GameHarness g;
     robust::Pilot p;
-    g.Boot("Title");
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = p.PlayDays(25, 20000);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("ok=%d day=%d frames=%d ms=%lld errors=%zu power=%d enr=%lld\n", ok, SaveData::day, p.framesRun, (long long)ms, g.errors.size(), SaveData::power, (long long)SaveData::enrollment);
-    for (auto& e : g.errors) std::printf("E %s\n", e.c_str());
+    bool on = false;
+    int sink = Log::AddSink([&](Log::Level, std::string_view l) {
+        std::string s(l);
+        if (s == "次の日" && SaveData::day == 5) on = true;
+        if (on) std::printf("   log %s | day %d frame %d\n", s.c_str(), SaveData::day, p.framesRun);
+        if (s == "次の日" && SaveData::day == 6) on = false;
+    });
+    g.Boot("Title", 5);
+    p.PlayUntil([&] { return SaveData::day >= 7; }, 20000);
+    Log::RemoveSink(sink);
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -44,6 +45,7 @@ public:
 
     int framesRun = 0;
     int saveFailedShown = 0;  // times the "could not save" notice was up
+    std::string saveFailedText;  // what it said
     int runsEnded = 0;        // game overs and final clears taken back to the title
 
     void Frame() {
@@ -75,8 +77,11 @@ public:
     // One decision (a tap or a press and the frames after it), or one idle frame.
     void Step() {
         if (Tap("AdOverlay/card/close")) return;
-        if (Tap("Canvas/SaveFailed/Panel/Close")) {
+        if (Tappable("Canvas/SaveFailed/Panel/Close")) {
+            if (SceneObject* t = World::main().Find("Canvas/SaveFailed/Panel/Text"))
+                if (Label* l = t->Get<Label>()) saveFailedText = l->text();
             ++saveFailedShown;
+            Tap("Canvas/SaveFailed/Panel/Close");
             return;
         }
         if (Tap("Canvas/TV/TalkBox")) return;
@@ -200,12 +205,81 @@ private:
     }
 };
 
+using Rows = std::map<std::string, std::variant<int64_t, std::string>>;
+
+// ---- What a whole save looks like, read from the rows alone.
+
+inline const char* const kRunKeys[] = {"param_CHA", "param_ACT", "param_OBS", "param_TEC", "param_RES", "param_INT", "power",
+                                "enrollment", "day", "games", "addHistory", "dayHistory", "gameHistory"};
+inline const char* const kOptionKeys[] = {"bgm", "se", "language"};
+
+inline const int64_t* IntRow(const Rows& rows, const std::string& key) {
+    auto it = rows.find(key);
+    return it == rows.end() ? nullptr : std::get_if<int64_t>(&it->second);
+}
+inline const std::string* TextRow(const Rows& rows, const std::string& key) {
+    auto it = rows.find(key);
+    return it == rows.end() ? nullptr : std::get_if<std::string>(&it->second);
+}
+
+// "" when the rows are one save (or none) of a run; otherwise what is wrong.
+inline std::string CheckWhole(const Rows& rows) {
+    for (const char* k : kOptionKeys)
+        if (rows.count(k) && !IntRow(rows, k)) return std::string(k) + " is not a number";
+    if (!rows.count("day")) {
+        // No run saved: only the settings may be there.
+        for (const char* k : kRunKeys)
+            if (rows.count(k)) return std::string(k) + " is stored without a day";
+        return "";
+    }
+    for (const char* k : kRunKeys)
+        if (!rows.count(k)) return std::string(k) + " is missing from a save of day " +
+                                   std::to_string(*IntRow(rows, "day"));
+    const int64_t* day = IntRow(rows, "day");
+    if (!day) return "day is not a number";
+    if (*day < 0 || *day % 10 != 0) return "day " + std::to_string(*day) + " is not a tenth day";
+    for (int i = 0; i < 6; ++i) {
+        const int64_t* a = IntRow(rows, kRunKeys[i]);
+        if (!a || *a < 0) return std::string(kRunKeys[i]) + " is not an ability";
+    }
+    const int64_t* power = IntRow(rows, "power");
+    if (!power || *power < 0 || *power > 100) return "power is not 0 to 100";
+    std::vector<int32_t> games, days, played;
+    std::vector<int64_t> adds;
+    int64_t enrollment = 0;
+    try {
+        games = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "games"));
+        days = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "dayHistory"));
+        played = PrefsUtility::Deserialize<std::vector<int32_t>>(*TextRow(rows, "gameHistory"));
+        adds = PrefsUtility::Deserialize<std::vector<int64_t>>(*TextRow(rows, "addHistory"));
+        enrollment = std::stoll(*TextRow(rows, "enrollment"));
+    } catch (const std::exception& e) {
+        return std::string("a saved value does not read: ") + e.what();
+    }
+    if (days.size() != played.size() || days.size() != adds.size())
+        return "the history lists have " + std::to_string(adds.size()) + ", " + std::to_string(days.size()) + " and " +
+               std::to_string(played.size()) + " entries";
+    for (size_t i = 0; i < days.size(); ++i) {
+        if (days[i] < 1 || days[i] > *day) return "stream day " + std::to_string(days[i]) + " after day " +
+                                                   std::to_string(*day);
+        if (i > 0 && days[i] <= days[i - 1]) return "stream days out of order";
+        if (std::find(games.begin(), games.end(), played[i]) == games.end())
+            return "streamed game " + std::to_string(played[i]) + " is not owned";
+    }
+    // Subscribers change only by streams, and each stream records its change.
+    int64_t sum = std::accumulate(adds.begin(), adds.end(), int64_t{0});
+    if (sum != enrollment)
+        return "enrollment " + std::to_string(enrollment) + " is not the sum of the stream changes (" +
+               std::to_string(sum) + ")";
+    return "";
+}
+
 // The rows of a save file as they are on the disk, read with SQLite alone.
 struct StoredSave {
     bool opened = false;
     std::string integrity;  // "ok" for a sound file
     std::string error;
-    std::map<std::string, std::variant<int64_t, std::string>> rows;
+    Rows rows;
 };
 
 inline StoredSave ReadStore(const std::string& file) {

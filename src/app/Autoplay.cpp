@@ -618,5 +618,13 @@ Autoplay::Plan Autoplay::PlanDay() const {
         set(1, 0);
     // Rest when the power does not cover the day's plan.
     if (power < cost(plan.act)) set(2, power + DataParam::Int(146) <= 100 ? 1 : 0);
+    std::string what = plan.act == 0   ? "stream game " + std::to_string(plan.game) + " (odds " +
+                                           std::to_string(static_cast<int>(bestRate * 100)) + " %, demand " +
+                                           std::to_string(Demand(plan.game)) + ")"
+                       : plan.act == 1 ? "study option " + std::to_string(plan.option)
+                       : plan.act == 2 ? std::string(plan.option == 0 ? "play outside" : "sleep")
+                                       : "shop option " + std::to_string(plan.option);
+    Log::Write("autoplay: day " + std::to_string(SaveData::day + 1) + ", power " + std::to_string(power) + ", " +
+               std::to_string(SaveData::enrollment) + " subscribers: " + what);
     return plan;
 }

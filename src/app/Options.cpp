@@ -111,5 +111,13 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
         error = "--simulate needs --autoplay STRATEGY";
         return false;
     }
+    if (!o.report.empty() && o.simulate == 0) {
+        error = "--report needs --simulate N";
+        return false;
+    }
+    if (!o.runSummary.empty() && o.autoplay.empty()) {
+        error = "--run-summary needs --autoplay STRATEGY";
+        return false;
+    }
     return true;
 }

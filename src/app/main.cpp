@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
+#include "app/Simulate.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlBackend.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         std::cout << "streamer-days " << Platform::Version() << "\n";
         return 0;
     }
+    // The simulation only starts workers: it opens no store and plays nothing itself.
+    if (o.simulate > 0) return RunSimulation(o);
     if (!PrepareProgram(o, error)) {
         std::cerr << "streamer-days: " << error << "\n";
         return 2;

@@ -53,7 +53,7 @@ void BuildDayBanner(SceneObject* canvas, MainManager* mm) {
     mm->leftText = Message(banner, "LeftText", Top(0, -52, 270, 24), 12, {15, kInk});
     mm->leftUnit = Message(banner, "LeftUnit", Top(0, -78, 270, 24), 14, {14, kPrimary});
     Message(day, "Goal", At(0, -48, 320, 28), 255, {15, kWhite});
-    Message(day, "Hint", Bottom(0, 90, 300, 32), 214, {18, kYellow, HAlign::Center, VAlign::Middle, true});
+    Message(day, "Hint", Bottom(0, 150, 300, 32), 214, {18, kYellow, HAlign::Center, VAlign::Middle, true});
     mm->dayPanel = day;
 }
 
