@@ -1,6 +1,5 @@
 #include "game_harness.h"
 
-#include "presentation/CircleEffect.h"
 #include "presentation/TalkManager.h"
 #include "rules/ActConfirmationManager.h"
 #include "rules/ActStreamManager.h"
@@ -12,34 +11,14 @@ const std::string kMenu = "Canvas/ActMainSelect/Actions/";
 struct GameDayTest : ::testing::Test {
     GameHarness g;
 
-    void StartDay() {
-        size_t before = g.Count("MAINコルーチン終わり");
-        // The banner waits for a tap once the wipe has opened.
-        ASSERT_TRUE(g.RunUntil([&] {
-            return g.Active("Canvas/DayPanel/Stars") && MainManager::current && MainManager::current->cEffect &&
-                   MainManager::current->cEffect->isFinish();
-        }));
-        g.Frames(12);
-        g.Press();
-        ASSERT_TRUE(g.RunUntil([&] { return g.Count("MAINコルーチン終わり") > before; }));
-    }
-    // Taps through whatever the TV says until it is gone.
+    void StartDay() { ASSERT_TRUE(g.StartDay()); }
     void PageThroughTV() {
         ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/TV/TalkBox"); }));
-        while (g.Active("Canvas/TV/TalkBox")) {
-            g.TapAt(g.Find("Canvas/TV/TalkBox")->WorldRect().Center());
-            g.Frames(20);
-        }
+        g.PageThroughTV();
     }
-    // Presses until the performance has ended.
     void Perform() {
         size_t before = g.Count("mini完了");
-        ASSERT_TRUE(g.RunUntil([&] {
-            if (g.Count("mini完了") > before) return true;
-            g.Press();
-            g.Frames(5);
-            return false;
-        }));
+        ASSERT_TRUE(g.PressUntil([&] { return g.Count("mini完了") > before; }));
     }
     void Confirm() { ASSERT_TRUE(g.Click("Canvas/ActConfirmation/Panel/Buttons/Confirm")); }
     void NextDay() {

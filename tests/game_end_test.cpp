@@ -1,36 +1,14 @@
 #include "game_harness.h"
 
-#include "presentation/CircleEffect.h"
 #include "rules/StatusManager.h"
 
 namespace {
 struct GameEndTest : ::testing::Test {
     GameHarness g;
 
-    void StartDay() {
-        size_t before = g.Count("MAINコルーチン終わり");
-        ASSERT_TRUE(g.RunUntil([&] {
-            return g.Active("Canvas/DayPanel/Stars") && MainManager::current && MainManager::current->cEffect &&
-                   MainManager::current->cEffect->isFinish();
-        }));
-        g.Frames(12);
-        g.Press();
-        ASSERT_TRUE(g.RunUntil([&] { return g.Count("MAINコルーチン終わり") > before; }));
-    }
-    void PressUntil(const std::function<bool()>& done) {
-        ASSERT_TRUE(g.RunUntil([&] {
-            if (done()) return true;
-            g.Press();
-            g.Frames(5);
-            return false;
-        }));
-    }
-    void PageThroughTV() {
-        while (g.Active("Canvas/TV/TalkBox")) {
-            g.TapAt(g.Find("Canvas/TV/TalkBox")->WorldRect().Center());
-            g.Frames(20);
-        }
-    }
+    void StartDay() { ASSERT_TRUE(g.StartDay()); }
+    void PressUntil(const std::function<bool()>& done) { ASSERT_TRUE(g.PressUntil(done)); }
+    void PageThroughTV() { g.PageThroughTV(); }
     // A sleep: no stream, no subscribers, power back.
     void Sleep() {
         ASSERT_TRUE(g.Click("Canvas/ActMainSelect/Actions/Holiday"));

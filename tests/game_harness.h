@@ -23,6 +23,7 @@
 #include "platform/World.h"
 #include "ads/AdMob.h"
 #include "rules/ActResultManager.h"
+#include "presentation/CircleEffect.h"
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
 
@@ -131,6 +132,34 @@ public:
     void Press() {
         pressNext_ = true;
         Frame();
+    }
+    // Presses every few frames until `done` holds (waits for a tap anywhere).
+    bool PressUntil(const std::function<bool()>& done, int maxFrames = 60 * 60) {
+        return RunUntil([&] {
+            if (done()) return true;
+            Press();
+            Frames(5);
+            return false;
+        }, maxFrames);
+    }
+    // Taps through whatever the TV says until its text box is gone.
+    void PageThroughTV() {
+        for (int guard = 0; guard < 200 && Active("Canvas/TV/TalkBox"); ++guard) {
+            TapAt(Find("Canvas/TV/TalkBox")->WorldRect().Center());
+            Frames(20);
+        }
+    }
+    // From the opening wipe of a day to its action menu.
+    bool StartDay() {
+        size_t before = Count("MAINコルーチン終わり");
+        if (!RunUntil([&] {
+                MainManager* mm = MainManager::current;
+                return Active("Canvas/DayPanel/Stars") && mm && mm->cEffect && mm->cEffect->isFinish();
+            }))
+            return false;
+        Frames(12);
+        Press();
+        return RunUntil([&] { return Count("MAINコルーチン終わり") > before; });
     }
 
 private:

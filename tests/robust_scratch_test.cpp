@@ -1,16 +1,26 @@
 #include <chrono>
 #include "robust_support.h"
 TEST(RobustScratch, PlaysDays) {
+    robust::TempDir dir("scratch");
+    KeyValueStore::main().Open(dir / "save.db");
+    {
     GameHarness g;
-    robust::Pilot p;
-    bool on = false;
-    int sink = Log::AddSink([&](Log::Level, std::string_view l) {
-        std::string s(l);
-        if (s == "次の日" && SaveData::day == 5) on = true;
-        if (on) std::printf("   log %s | day %d frame %d\n", s.c_str(), SaveData::day, p.framesRun);
-        if (s == "次の日" && SaveData::day == 6) on = false;
-    });
-    g.Boot("Title", 5);
-    p.PlayUntil([&] { return SaveData::day >= 7; }, 20000);
-    Log::RemoveSink(sink);
+    robust::Pilot p(1);
+    g.Boot("Title", 1, true);
+    p.PlayUntil([&] { return SaveData::day >= 12 || p.runsEnded > 0; }, 30000);
+    std::printf("A day %d ended %d enr %lld\n", SaveData::day, p.runsEnded, (long long)SaveData::enrollment);
+    }
+    KeyValueStore::main().Close();
+    for (int seed = 2; seed < 40; ++seed) {
+    KeyValueStore::main().Open(dir / "save.db");
+    setenv("STREAMER_TEST_FAIL_FLUSH", "1", 1);
+    {
+    GameHarness g;
+    robust::Pilot p(seed);
+    g.Boot("Title", seed, true);
+    p.PlayUntil([&] { return SaveData::day >= 22 || p.runsEnded > 0; }, 30000);
+    std::printf("B seed %d day %d ended %d enr %lld\n", seed, SaveData::day, p.runsEnded, (long long)SaveData::enrollment);
+    }
+    KeyValueStore::main().Close();
+    }
 }

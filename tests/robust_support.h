@@ -77,13 +77,15 @@ public:
     // One decision (a tap or a press and the frames after it), or one idle frame.
     void Step() {
         if (Tap("AdOverlay/card/close")) return;
-        if (Tappable("Canvas/SaveFailed/Panel/Close")) {
+        // The notice, counted each time it comes up.
+        bool notice = Active("Canvas/SaveFailed");
+        if (notice && !noticeUp_) {
+            ++saveFailedShown;
             if (SceneObject* t = World::main().Find("Canvas/SaveFailed/Panel/Text"))
                 if (Label* l = t->Get<Label>()) saveFailedText = l->text();
-            ++saveFailedShown;
-            Tap("Canvas/SaveFailed/Panel/Close");
-            return;
         }
+        noticeUp_ = notice;
+        if (Tap("Canvas/SaveFailed/Panel/Close")) return;
         if (Tap("Canvas/TV/TalkBox")) return;
         // After a game over a new career starts; otherwise the saved one goes on.
         if (Tap(newCareer_ ? "Canvas/Continue/Panel/First" : "Canvas/Continue/Panel/Continue")) {
@@ -109,7 +111,17 @@ public:
                 return;
             }
         }
-        if (Tap("Canvas/ActResult/Panel/NextPage") || Tap("Canvas/ActResult/Panel/NextDay")) return;
+        // Once the day has moved on, the result panel waits to close: a second press of
+        // "next day" while the next day is being set up would be taken too.
+        if (!Active("Canvas/ActResult")) resultDay_ = -1;
+        if (resultDay_ < 0 || resultDay_ == SaveData::day) {
+            int before = SaveData::day;
+            if (Tap("Canvas/ActResult/Panel/NextPage")) return;
+            if (Tap("Canvas/ActResult/Panel/NextDay")) {
+                resultDay_ = before;
+                return;
+            }
+        }
         if (Active("Canvas/ActConfirmation")) {
             // Refused for want of power: go back and rest instead.
             if (confirmTries_++ < 3) {
@@ -124,7 +136,7 @@ public:
             confirmTries_ = 0;
         }
         if (Tap("Canvas/ActStream/Panel/Page1/StreamThis")) return;
-        if (Tap("Canvas/ActStream/Panel/Page0/List/Content/Row")) return;
+        if (TapBestGame()) return;
         if (Tap("Canvas/ActInfo/Panel/Option" + std::to_string(study_))) return;
         if (Tap("Canvas/ActHoliday/Panel/Option1")) return;
         if (Tap("Canvas/ActShop/Panel/Option3")) return;
@@ -155,8 +167,8 @@ public:
 
 private:
     std::mt19937 rng_;
-    bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false;
-    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0;
+    bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false, noticeUp_ = false;
+    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1;
     Vec2 tapAt_{};
 
     static bool Active(const std::string& path) {
@@ -173,11 +185,44 @@ private:
             if (p == hit) return true;
         return false;
     }
+    static bool Tappable(SceneObject* o) {
+        if (!o || !o->activeInHierarchy()) return false;
+        SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());
+        for (SceneObject* p = hit; p; p = p->parent())
+            if (p == o) return true;
+        return false;
+    }
     bool Tap(const std::string& path) {
         if (!Tappable(path)) return false;
-        tapAt_ = World::main().Find(path)->WorldRect().Center();
+        TapObject(World::main().Find(path));
+        return true;
+    }
+    void TapObject(SceneObject* o) {
+        tapAt_ = o->WorldRect().Center();
         tap_ = true;
         Frames(3);
+    }
+    // The owned game with the best chance times demand, among the rows in view.
+    bool TapBestGame() {
+        SceneObject* list = World::main().Find("Canvas/ActStream/Panel/Page0/List/Content");
+        if (!list || !list->activeInHierarchy()) return false;
+        SceneObject* best = nullptr;
+        double bestScore = -1;
+        for (auto& row : list->children()) {
+            if (!Tappable(row.get())) continue;
+            double score = 0;
+            try {
+                if (auto* view = row->GetInChildren<DataGames>())
+                    score = DataGames::GetSuccessRate(view->gameID) * (1.0 + DataGames::GetDemand(view->gameID));
+            } catch (const std::exception&) {
+            }
+            if (score > bestScore) {
+                bestScore = score;
+                best = row.get();
+            }
+        }
+        if (!best) return false;
+        TapObject(best);
         return true;
     }
     void PressNow() {

@@ -513,7 +513,66 @@ Autoplay::Intent Autoplay::StreamList() {
 
 // ---- The steady player's day
 
+namespace {
+
+// The growth of a good stream and the loss of a flop, as fractions of the total.
+double Grow(const DataGames::Data& d, int demand) {
+    return Difficulty(d) * Multiplier(demand) * (P(54) + P(55)) / 200 + P(140) / 100;
+}
+double Lose(const DataGames::Data& d, int demand) {
+    return std::min(1.0, Difficulty(d) * Multiplier(demand) * (P(52) + P(53)) / 200);
+}
+
+// The expected log growth of one stream: what a run's total compounds by.
+double LogGain(const DataGames::Data& d, int demand, double rate) {
+    return rate * std::log1p(Grow(d, demand)) + (1 - rate) * std::log(std::max(1e-3, 1 - Lose(d, demand)));
+}
+
+// The mean gains of one study option.
+void StudyGains(int option, double gains[6]) {
+    std::fill(gains, gains + 6, 0.0);
+    double ok = P(80) / 100;
+    for (int k = 0; k < 4; ++k)
+        gains[kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
+}
+
+// The study option that lifts a game's odds the most.
+int BestStudy(const DataGames::Data& d, const double abilities[6], double* lift = nullptr) {
+    int best = -1;
+    double bestLift = 0;
+    for (int o = 0; o < 6; ++o) {
+        double g[6], after[6];
+        StudyGains(o, g);
+        for (int i = 0; i < 6; ++i) after[i] = abilities[i] + g[i];
+        double l = Rate(d, after) - Rate(d, abilities);
+        if (l > bestLift + 1e-9) {
+            bestLift = l;
+            best = o;
+        }
+    }
+    if (lift) *lift = bestLift;
+    return best;
+}
+
+// How many study days bring a game to the odds wanted, studying greedily (99: never).
+int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted) {
+    double a[6];
+    std::copy(abilities, abilities + 6, a);
+    for (int days = 0; days < 40; ++days) {
+        if (Rate(d, a) >= wanted) return days;
+        int o = BestStudy(d, a);
+        if (o < 0) return 99;
+        double g[6];
+        StudyGains(o, g);
+        for (int i = 0; i < 6; ++i) a[i] += g[i];
+    }
+    return 99;
+}
+
+}  // namespace
+
 Autoplay::Plan Autoplay::PlanDay() const {
+    constexpr double kGood = 0.9;  // odds worth spending a game's demand on
     Plan plan;
     plan.day = SaveData::day;
     const int power = SaveData::power;
@@ -521,65 +580,61 @@ Autoplay::Plan Autoplay::PlanDay() const {
     double abilities[6];
     Abilities(abilities);
 
-    // The best stream today: the best expected change, by odds and demand.
-    int32_t best = -1;
-    double bestGain = -1e300, bestRate = 0;
+    // What a stale game (no demand left) brings at full odds: the baseline of a day.
+    double base = 1e9;
+    for (const auto& [id, d] : DataGames::data()) base = std::min(base, std::log1p(Grow(d, 0)));
+
+    // The owned games: today's best stream, the best fresh one at good odds, and
+    // the fresh one most worth studying for.
+    int32_t best = -1, ready = -1, target = -1;
+    double bestGain = -1e300, readyGain = -1e300, targetValue = 0, bestRate = 0;
     for (int32_t id : SaveData::games) {
         if (!DataGames::Has(id)) continue;
-        double rate = Rate(DataGames::Get(id), abilities);
-        double gain = ExpectedGain(id, rate);
+        const auto& d = DataGames::Get(id);
+        int dem = Demand(id);
+        double rate = Rate(d, abilities);
+        double gain = E > 0 ? LogGain(d, dem, rate) : ExpectedGain(id, rate);
         if (gain > bestGain) {
             best = id;
             bestGain = gain;
             bestRate = rate;
         }
-    }
-
-    // How far the goal is, and how many good streams it takes to get there.
-    const int daysLeft = SaveData::goalDay() - SaveData::day;
-    const double target = static_cast<double>(SaveData::goalVal());
-    bool behind = E < target;
-    double frac = E > 0 ? bestGain / E : 1;
-    int streamsNeeded = 0;
-    if (behind && E > 0) streamsNeeded = frac > 0.005 ? static_cast<int>(std::ceil(std::log(target / E) / std::log1p(frac))) : 99;
-    if (behind && E == 0) streamsNeeded = 1;
-    bool hurry = behind && daysLeft <= streamsNeeded + 1 + streamsNeeded / 3;
-
-    // The library runs thin when few owned games have demand left.
-    int fresh = 0;
-    for (int32_t id : SaveData::games)
-        if (DataGames::Has(id) && Demand(id) >= 2) ++fresh;
-    bool thin = fresh < 2;
-
-    // Study: the option that lifts the odds of the best games the most.
-    std::vector<std::pair<double, int32_t>> targets;  // weight, game
-    for (int32_t id : SaveData::games) {
-        if (!DataGames::Has(id)) continue;
-        int dem = Demand(id);
         if (dem <= 0) continue;
-        const auto& d = DataGames::Get(id);
-        targets.emplace_back(Difficulty(d) * Multiplier(dem) * dem, id);
-    }
-    std::sort(targets.begin(), targets.end(), std::greater<>());
-    if (targets.size() > 3) targets.resize(3);
-    int studyOption = -1;
-    double studyScore = 0;
-    for (int o = 0; o < 6; ++o) {
-        double after[6];
-        std::copy(abilities, abilities + 6, after);
-        for (int k = 0; k < 4; ++k) after[kStudy[o][k]] += (P(120 + 2 * k) + P(121 + 2 * k)) / 2;
-        double score = 0;
-        for (auto& [w, id] : targets) {
-            const auto& d = DataGames::Get(id);
-            score += w * (Rate(d, after) - Rate(d, abilities));
+        if (rate >= kGood && gain > readyGain) {
+            ready = id;
+            readyGain = gain;
         }
-        if (score > studyScore + 1e-9) {
-            studyScore = score;
-            studyOption = o;
+        if (rate < kGood) {
+            double value = -StudyDays(d, abilities, kGood) * base;
+            for (int k = dem; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+            if (value > targetValue) {
+                target = id;
+                targetValue = value;
+            }
         }
     }
 
-    // Shop: the option with the best chance of a game worth having.
+    // How far the goal is, and how many streams it takes at today's best.
+    const int daysLeft = SaveData::goalDay() - SaveData::day;
+    const double goal = static_cast<double>(SaveData::goalVal());
+    bool behind = E < goal;
+    double gainNow = std::max(bestGain, readyGain);
+    bool hurry = false;
+    static const int mode = getenv("BOT_MODE") ? atoi(getenv("BOT_MODE")) : 0;
+    if (behind && E > 0 && gainNow > 0.005) {
+        int streams = static_cast<int>(std::ceil(std::log(goal / E) / gainNow));
+        // Every few streams cost a day of rest.
+        int days = streams + (streams * DataParam::Int(70)) / std::max(1, DataParam::Int(146));
+        if (mode == 0) hurry = daysLeft <= days;
+        if (mode == 1) hurry = daysLeft <= 2 && daysLeft <= days;
+        if (mode == 2) hurry = daysLeft <= 3 && daysLeft <= days;
+        if (mode == 3) hurry = daysLeft <= 1;
+        if (mode == 4) hurry = daysLeft <= std::min(days, 5);
+    } else if (behind) {
+        hurry = daysLeft <= 1;  // the last day: only a stream can still make it
+    }
+
+    // Shop: the option most likely to find a game worth having.
     int shopOption = -1;
     double shopScore = 0;
     for (int o = 0; o < 4; ++o) {
@@ -587,7 +642,9 @@ Autoplay::Plan Autoplay::PlanDay() const {
         int n = 0;
         for (const auto& [id, d] : DataGames::data()) {
             if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            sum += Difficulty(d) * Multiplier(d.demand) * d.demand * std::min(1.0, 0.3 + Rate(d, abilities));
+            double value = -StudyDays(d, abilities, kGood) * base;
+            for (int k = d.demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+            sum += std::max(0.0, value);
             ++n;
         }
         if (n == 0) continue;
@@ -604,27 +661,34 @@ Autoplay::Plan Autoplay::PlanDay() const {
         plan.option = option;
         plan.game = game;
     };
-    if (best >= 0 && bestGain > 0 && (E == 0 || bestRate >= 0.8 || hurry))
+    if (E == 0 && best >= 0) {
+        set(0, 0, best);  // a first stream always brings the floor
+    } else if (hurry && best >= 0 && (ready < 0 || bestGain > readyGain)) {
         set(0, 0, best);
-    else if (thin && shopOption >= 0 && !hurry)
+    } else if (ready >= 0) {
+        set(0, 0, ready);
+    } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
+        set(1, BestStudy(DataGames::Get(target), abilities));
+    } else if (shopOption >= 0) {
         set(3, shopOption);
-    else if (studyOption >= 0 && studyScore > 0.01)
-        set(1, studyOption);
-    else if (best >= 0 && bestGain > 0)
+    } else if (best >= 0) {
         set(0, 0, best);
-    else if (shopOption >= 0)
-        set(3, shopOption);
-    else
+    } else {
         set(1, 0);
+    }
+    if (plan.act == 1 && plan.option < 0) set(0, 0, best);
     // Rest when the power does not cover the day's plan.
     if (power < cost(plan.act)) set(2, power + DataParam::Int(146) <= 100 ? 1 : 0);
     std::string what = plan.act == 0   ? "stream game " + std::to_string(plan.game) + " (odds " +
-                                           std::to_string(static_cast<int>(bestRate * 100)) + " %, demand " +
-                                           std::to_string(Demand(plan.game)) + ")"
-                       : plan.act == 1 ? "study option " + std::to_string(plan.option)
+                                           std::to_string(static_cast<int>(
+                                               Rate(DataGames::Get(plan.game), abilities) * 100)) +
+                                           " %, demand " + std::to_string(Demand(plan.game)) + ")"
+                       : plan.act == 1 ? "study option " + std::to_string(plan.option) +
+                                             (target >= 0 ? " for game " + std::to_string(target) : "")
                        : plan.act == 2 ? std::string(plan.option == 0 ? "play outside" : "sleep")
                                        : "shop option " + std::to_string(plan.option);
     Log::Write("autoplay: day " + std::to_string(SaveData::day + 1) + ", power " + std::to_string(power) + ", " +
                std::to_string(SaveData::enrollment) + " subscribers: " + what);
+    (void)bestRate;
     return plan;
 }

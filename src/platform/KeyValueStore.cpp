@@ -38,6 +38,61 @@ bool KeyValueStore::Exec(const char* sql) {
     return true;
 }
 
+bool KeyValueStore::ReadAll() {
+    values_.clear();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM kv", -1, &st, nullptr) != SQLITE_OK) {
+        lastError_ = file_ + ": " + sqlite3_errmsg(db_);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        if (!key) continue;
+        if (sqlite3_column_int(st, 1) == 0) {
+            values_[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
+        } else {
+            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+            values_[key] = std::string(s ? s : "");
+        }
+    }
+    if (rc != SQLITE_DONE) lastError_ = file_ + ": " + sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) values_.clear();
+    return rc == SQLITE_DONE;
+}
+
+namespace {
+// The file as an SQLite URI that reads it as it stands, with no journal files beside it.
+std::string ImmutableUri(const std::string& file) {
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* const kHex = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
+}
+}  // namespace
+
+bool KeyValueStore::OpenReadOnly() {
+    // First as a reader beside the journal files; where even they cannot be made
+    // (a read-only folder), the file alone.
+    const std::string names[2] = {file_, ImmutableUri(file_)};
+    const int flags[2] = {SQLITE_OPEN_READONLY, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+    for (int i = 0; i < 2; ++i) {
+        if (sqlite3_open_v2(names[i].c_str(), &db_, flags[i], nullptr) == SQLITE_OK && ReadAll()) return true;
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    return false;
+}
+
 bool KeyValueStore::Open(const std::string& file) {
     Close();
     file_ = file;
@@ -49,42 +104,26 @@ bool KeyValueStore::Open(const std::string& file) {
     std::error_code ec;
     fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        lastError_ = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    sqlite3_busy_timeout(db_, 2000);
-    bool ok = Exec("PRAGMA journal_mode=WAL;") && Exec("PRAGMA synchronous=FULL;") &&
-              Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-                   "ival INTEGER, sval TEXT);");
-    if (ok) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM kv", -1, &st, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-                if (!key) continue;
-                if (sqlite3_column_int(st, 1) == 0) {
-                    values_[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
-                } else {
-                    const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-                    values_[key] = std::string(s ? s : "");
-                }
-            }
-            sqlite3_finalize(st);
-        } else {
-            ok = false;
-            lastError_ = file + ": " + sqlite3_errmsg(db_);
-        }
-    }
+    bool ok = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (!ok) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        values_.clear();
-        return false;
+        lastError_ = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+    } else {
+        sqlite3_busy_timeout(db_, 2000);
+        ok = Exec("PRAGMA journal_mode=WAL;") && Exec("PRAGMA synchronous=FULL;") &&
+             Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
+                  "ival INTEGER, sval TEXT);") &&
+             ReadAll();
     }
-    return true;
+    if (ok) return true;
+    sqlite3_close(db_);
+    db_ = nullptr;
+    values_.clear();
+    // A save that cannot be written (a read-only file or folder) is still read; its flushes fail.
+    if (fs::exists(file, ec) && OpenReadOnly()) {
+        Log::Warning("the save can be read but not written: " + lastError_);
+        return true;
+    }
+    return false;
 }
 
 void KeyValueStore::Close() {

@@ -25,8 +25,10 @@ public:
     static KeyValueStore& main();
     static std::string DefaultFolder();
 
-    // Opens (or creates) the store file. On failure the store works in memory
-    // only and lastError() names the file and the reason.
+    // Opens (or creates) the store file. A file that can be read but not written
+    // (a read-only file or folder) is opened for reading: its values load, every
+    // flush fails. On failure the store works in memory only; lastError() names
+    // the file and the reason.
     bool Open(const std::string& file);
     void Close();  // flushes
     bool isOpen() const { return db_ != nullptr; }
@@ -50,6 +52,8 @@ public:
 
 private:
     bool Exec(const char* sql);
+    bool ReadAll();       // every row into values_
+    bool OpenReadOnly();  // file_ for reading only
     // One transaction: the optional clear, then the dirty keys in [first, last).
     using DirtyIt = std::map<std::string, bool>::const_iterator;
     bool WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit);

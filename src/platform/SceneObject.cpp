@@ -54,25 +54,18 @@ int SceneObject::SiblingIndex() const {
     return -1;
 }
 
-void SceneObject::SetAsLastSibling() {
+void SceneObject::MoveAmongSiblings(bool toEnd) {
     if (!parent_) return;
     auto& v = parent_->children_;
     auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == this; });
     if (it == v.end()) return;
     auto self = std::move(*it);
     v.erase(it);
-    v.push_back(std::move(self));
+    v.insert(toEnd ? v.end() : v.begin(), std::move(self));
 }
 
-void SceneObject::SetAsFirstSibling() {
-    if (!parent_) return;
-    auto& v = parent_->children_;
-    auto it = std::find_if(v.begin(), v.end(), [&](auto& p) { return p.get() == this; });
-    if (it == v.end()) return;
-    auto self = std::move(*it);
-    v.erase(it);
-    v.insert(v.begin(), std::move(self));
-}
+void SceneObject::SetAsLastSibling() { MoveAmongSiblings(true); }
+void SceneObject::SetAsFirstSibling() { MoveAmongSiblings(false); }
 
 void SceneObject::SetParent(SceneObject* newParent) {
     if (!parent_ || !newParent || newParent == parent_) return;

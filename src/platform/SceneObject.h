@@ -207,6 +207,7 @@ private:
     friend class World;
     friend class Behaviour;
     void Attach(std::unique_ptr<Behaviour> b);
+    void MoveAmongSiblings(bool toEnd);
     void CollectActivation(bool parentActive, std::vector<SceneObject*>& changed);
     void MarkDestroyed(std::vector<Behaviour*>& out);
 

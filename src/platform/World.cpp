@@ -252,27 +252,20 @@ void World::SetBehaviourEnabled(Behaviour* b, bool on) {
 
 // ---- Sequences
 
-void NextFrame::await_suspend(Seq::Handle h) {
+namespace {
+void Suspend(Seq::Handle h, SeqState::Wait wait, double until) {
     SeqState* st = h.promise().state;
     st->leaf = h;
-    st->wait = SeqState::Wait::Frame;
+    st->wait = wait;
+    st->until = until;
     st->frame = Time::frameCount;
 }
+}  // namespace
 
-void WaitSeconds::await_suspend(Seq::Handle h) {
-    SeqState* st = h.promise().state;
-    st->leaf = h;
-    st->wait = SeqState::Wait::GameSeconds;
-    st->until = Time::time + seconds;
-    st->frame = Time::frameCount;
-}
-
+void NextFrame::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::Frame, 0); }
+void WaitSeconds::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::GameSeconds, Time::time + seconds); }
 void WaitRealSeconds::await_suspend(Seq::Handle h) {
-    SeqState* st = h.promise().state;
-    st->leaf = h;
-    st->wait = SeqState::Wait::RealSeconds;
-    st->until = Time::realtime + seconds;
-    st->frame = Time::frameCount;
+    Suspend(h, SeqState::Wait::RealSeconds, Time::realtime + seconds);
 }
 
 static void ReportSequenceFailure(SeqState* st) {

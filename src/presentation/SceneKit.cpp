@@ -75,14 +75,23 @@ DataMes* Message(SceneObject* parent, const std::string& name, const Box& box, i
     return m;
 }
 
-ButtonManager* Button(SceneObject* parent, const std::string& name, const Box& box, int captionId,
-                      std::function<void()> handler, float captionSize) {
+namespace {
+// A light button that turns lilac while a pointer is on it.
+ButtonManager* ButtonBase(SceneObject* parent, const std::string& name, const Box& box, std::function<void()> handler) {
     SceneObject* o = Node(parent, name, box);
     AddImage(o, "ui/button_light");
     auto* b = o->Add<ButtonManager>();
     b->spriteB = "ui/button_light";
     b->spriteA = "ui/button_light_hover";
     if (handler) b->onClick.push_back(std::move(handler));
+    return b;
+}
+}  // namespace
+
+ButtonManager* Button(SceneObject* parent, const std::string& name, const Box& box, int captionId,
+                      std::function<void()> handler, float captionSize) {
+    ButtonManager* b = ButtonBase(parent, name, box, std::move(handler));
+    SceneObject* o = b->object();
     if (captionId >= 0) {
         TextStyle st;
         st.size = captionSize;
@@ -96,14 +105,9 @@ ButtonManager* Button(SceneObject* parent, const std::string& name, const Box& b
 
 ButtonManager* IconButton(SceneObject* parent, const std::string& name, const Box& box, const std::string& icon,
                           std::function<void()> handler) {
-    SceneObject* o = Node(parent, name, box);
-    AddImage(o, "ui/button_light");
-    auto* b = o->Add<ButtonManager>();
-    b->spriteB = "ui/button_light";
-    b->spriteA = "ui/button_light_hover";
-    if (handler) b->onClick.push_back(std::move(handler));
+    ButtonManager* b = ButtonBase(parent, name, box, std::move(handler));
     float s = std::min(box.size.x, box.size.y) - 10;
-    Sprite(o, "Icon", icon, At(0, 0, s, s));
+    Sprite(b->object(), "Icon", icon, At(0, 0, s, s));
     return b;
 }
 

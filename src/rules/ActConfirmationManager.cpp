@@ -33,50 +33,36 @@ void ActConfirmationManager::OnEnable() {
 void ActConfirmationManager::OnOpen(int p1) {
     Show(need.get(), false);
     SceneObject* gameParent = gameName ? gameName->object()->parent() : nullptr;
-    switch (MainManager::actType) {
-        case 0:
-            if (actName) actName->textID = 18;
-            if (normalName) Show(normalName->object(), false);
-            Show(ParentOf(actactName), false);
-            Show(gameParent, true);
-            if (DataGames* g = gameName.get()) {
-                g->gameID = ActStreamManager::selectGameID;
-                g->SetText();
-            }
-            break;
-        case 1:
-            MainManager::actactIndex = p1;
-            if (actName) actName->textID = 19;
-            if (normalName) Show(normalName->object(), true);
-            Show(ParentOf(actactName), true);
-            Show(gameParent, false);
-            SetMessage(normalName, 22 + p1);
-            SetMessage(actactName, 66 + p1);
-            break;
-        case 2:
-            MainManager::actactIndex = p1;
-            if (actName) actName->textID = 20;
-            if (normalName) Show(normalName->object(), true);
-            Show(ParentOf(actactName), false);
-            Show(gameParent, false);
-            SetMessage(normalName, 32 + p1);
-            break;
-        case 3:
-            Show(need.get(), true);
-            MainManager::actactIndex = p1;
-            if (actName) actName->textID = 21;
-            if (normalName) Show(normalName->object(), true);
-            Show(ParentOf(actactName), true);
-            Show(gameParent, false);
-            SetMessage(normalName, 28 + p1);
-            SetMessage(actactName, 86 + p1);
-            break;
+    // Per action: its name, the first message of its options' names and
+    // second lines (-1 for none), and whether the shop's note shows.
+    struct Lines {
+        int act, normal, actact;
+        bool need;
+    };
+    static const Lines kLines[4] = {{18, -1, -1, false}, {19, 22, 66, false}, {20, 32, -1, false}, {21, 28, 86, true}};
+    int type = MainManager::actType;
+    if (type < 0 || type > 3) return;
+    const Lines& l = kLines[type];
+    Show(need.get(), l.need);
+    if (type != 0) MainManager::actactIndex = p1;
+    if (actName) actName->textID = l.act;
+    if (normalName) Show(normalName->object(), l.normal >= 0);
+    Show(ParentOf(actactName), l.actact >= 0);
+    Show(gameParent, type == 0);
+    if (type == 0) {
+        if (DataGames* g = gameName.get()) {
+            g->gameID = ActStreamManager::selectGameID;
+            g->SetText();
+        }
+    } else {
+        SetMessage(normalName, l.normal + p1);
+        if (l.actact >= 0) SetMessage(actactName, l.actact + p1);
     }
     object()->SetActive(true);
     if (DataMes* a = actName.get()) a->SetText();
-    if (Label* l = powerText.get())
-        l->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
-                                                                 : Color{0, 0, 0, 1};
+    if (Label* label = powerText.get())
+        label->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
+                                                                     : Color{0, 0, 0, 1};
 }
 
 void ActConfirmationManager::ActStart() {

@@ -74,6 +74,8 @@ protected:
         backend_->Present();
         std::string file = (fs::temp_directory_path() / ("sdl_window_test_" + std::to_string(getpid()) + ".png")).string();
         ASSERT_TRUE(backend_->Screenshot(file));
+        if (shot_) SDL_FreeSurface(shot_);
+        shot_ = nullptr;
         SDL_Surface* raw = IMG_Load(file.c_str());
         ASSERT_TRUE(raw) << IMG_GetError();
         shot_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);

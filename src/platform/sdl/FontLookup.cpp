@@ -52,3 +52,5 @@ bool FindJapaneseFonts(JapaneseFonts& out, std::string& error) {
     out.regular.ownBold = false;
     return true;
 }
+
+void ReleaseFontLookup() { FcFini(); }

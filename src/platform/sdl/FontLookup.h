@@ -16,3 +16,6 @@ struct JapaneseFonts {
 // Finds a font that really covers Japanese (hiragana and kanji), regular and
 // bold. False with `error` naming the Debian package to install when none exists.
 bool FindJapaneseFonts(JapaneseFonts& out, std::string& error);
+
+// Frees fontconfig's data once the fonts are open (the window closes).
+void ReleaseFontLookup();

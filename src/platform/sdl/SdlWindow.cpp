@@ -44,6 +44,7 @@ SdlWindow::~SdlWindow() {
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
+    ReleaseFontLookup();
 }
 
 void SdlWindow::UpdateView() {
