@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "ads/LocalAdClient.h"
 #include "app/App.h"
 #include "app/GameHooks.h"
 #include "app/Options.h"
@@ -43,5 +44,8 @@ int main(int argc, char** argv) {
         std::cerr << "streamer-days: " << error << "\n";
         return 1;
     }
+    // In a window a person closes the advert card; bots let it close by itself.
+    if (o.autoplay.empty())
+        if (LocalAdClient* ads = dynamic_cast<LocalAdClient*>(&AdClient::main())) ads->settings().autoClose = false;
     return RunProgram(o, *window);
 }
