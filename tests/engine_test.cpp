@@ -10,6 +10,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
+#include "platform/Ui.h"
 #include "platform/World.h"
 
 namespace {
@@ -310,4 +311,48 @@ TEST(KeyValueStoreTest, AStoreThatCannotBeOpenedNamesTheFile) {
     s.SetInt("day", 3);  // still works in memory
     EXPECT_EQ(s.GetInt("day"), 3);
     EXPECT_FALSE(s.Flush());
+}
+
+TEST_F(EngineTest, DraggingAListScrollsItAndClicksNothing) {
+    struct Tap : BehaviourOf<Tap> {
+        int* clicks = nullptr;
+        bool TakesPointer() const override { return true; }
+        void OnPointerClick() override { ++*clicks; }
+    };
+    int clicks = 0;
+    SceneObject* root = BuildScene([&](World& w) {
+        w.CreateRoot("EventSystem")->Add<EventSystem>();
+        auto* view = w.CreateRoot("View");
+        view->rect.sizeDelta = {200, 100};
+        view->Add<ScrollView>();
+        auto* content = view->AddChild("Content");
+        content->rect.sizeDelta = {200, 400};
+        view->Get<ScrollView>()->content = content;
+        auto* row = content->AddChild("Row");
+        row->rect.sizeDelta = {200, 400};
+        row->Add<Image>();
+        row->Add<Tap>()->clicks = &clicks;
+    });
+    (void)root;
+    Frames(1);
+    Vec2 at{180, 320};
+    auto step = [&](float dy, bool down, bool up) {
+        Input::BeginFrame();
+        at.y += dy;
+        Input::pointer = at;
+        Input::pointerPresent = true;
+        Input::pointerDown = down;
+        Input::pressBegan = down;
+        Input::pointerHeld = !up;
+        Input::pointerUp = up;
+        World::main().Frame(1.0f / 60);
+    };
+    step(0, true, false);
+    step(0, false, true);
+    EXPECT_EQ(clicks, 1);  // a tap still clicks
+    step(0, true, false);
+    for (int i = 0; i < 6; ++i) step(5, false, false);
+    step(0, false, true);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_NEAR(World::main().Find("View")->Get<ScrollView>()->offset, 30, 1e-3);
 }

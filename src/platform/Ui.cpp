@@ -66,6 +66,7 @@ void ScrollView::OnFrame() {
     if (Input::pointerDown && r.Contains(Input::pointer)) {
         dragging_ = true;
         lastY_ = Input::pointer.y;
+        dragged_ = 0;
     }
     if (dragging_) {
         if (!Input::pointerHeld) {
@@ -74,6 +75,9 @@ void ScrollView::OnFrame() {
             float dy = Input::pointer.y - lastY_;
             lastY_ = Input::pointer.y;
             offset += dy;
+            // A finger that moved this far is scrolling, not tapping a row.
+            dragged_ += std::abs(dy);
+            if (dragged_ > 8) EventSystem::CancelPress();
         }
     }
     if (Input::wheel != 0 && r.Contains(Input::pointer)) offset -= Input::wheel * 40;
@@ -276,6 +280,10 @@ void EventSystem::Dispatch() {
         if (SceneObject* h = es->hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
         es->hover_ = nullptr;
     }
+}
+
+void EventSystem::CancelPress() {
+    if (EventSystem* es = Current()) es->pressed_ = nullptr;
 }
 
 bool EventSystem::ClickObject(SceneObject* obj) {

@@ -102,6 +102,7 @@ protected:
 private:
     bool dragging_ = false;
     float lastY_ = 0;
+    float dragged_ = 0;
 };
 
 // A drop-down list: shows the selected option on `caption`; a click opens the
@@ -161,6 +162,8 @@ public:
     static SceneObject* HitTest(Vec2 canvasPoint);
     // Sends a whole click (enter, down, click, leave) to an object, as a tap on it does.
     static bool ClickObject(SceneObject* obj);
+    // The press under way turns into a drag: its release clicks nothing.
+    static void CancelPress();
 
 protected:
     void OnDisable() override;
