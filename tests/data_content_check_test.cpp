@@ -61,6 +61,7 @@ TEST_F(ContentCheck, FindsEveryFaultOfTheBrokenTables) {
         P + "1: parameter 54 (growth percentage bounds of a successful stream) is missing",
         P + "1: parameter 147 (tiredness threshold) is missing",
         P + "34: parameter 100 (INT at which shop option 0 is sure) must be above 0",
+        P + "34: parameter 100 (INT at which the shop chance reaches 100) is read as a whole number, so 0.5 counts as 0",
         P + "12: parameter 50 (200) is the low bound of a draw and is above its high bound, parameter 51 (100)",
 
         M + "7: id 19 appears again (first on line 6)",
@@ -94,6 +95,21 @@ TEST_F(ContentCheck, UnreadableTablesAreOneProblemEach) {
     }
     EXPECT_EQ(staff, 1);
     EXPECT_EQ(msg, 1);  // no list of missing messages on top
+}
+
+TEST_F(ContentCheck, FractionsWhereTheGameReadsWholeNumbersAreReported) {
+    Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+    std::string param = Resources::LoadText("CSV/param");
+    size_t at = param.find("\n70,");
+    ASSERT_NE(at, std::string::npos);
+    size_t end = param.find(',', param.find(',', at + 1) + 1);
+    Resources::Override("CSV/param", param.substr(0, at + 1) + "70,25.5" + param.substr(end));
+    int count = -1;
+    std::vector<std::string> lines = Run(count);
+    EXPECT_EQ(count, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("parameter 70 (") , std::string::npos);
+    EXPECT_NE(lines[0].find("25.5 counts as 25"), std::string::npos);
 }
 
 }  // namespace

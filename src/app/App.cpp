@@ -26,6 +26,12 @@ bool PrepareProgram(const Options& o, std::string& error) {
         Random::Seed(*o.seed);
     else
         Random::SeedFromClock();
+    // Headless runs (bots, scripts, tests) never open a browser.
+    if (o.headless)
+        Platform::SetUrlOpener([](const std::string& url) {
+            Log::Write("headless: not opening " + url);
+            return false;
+        });
     if (o.lang == "ja") Platform::SetDeviceLanguage(22);
     if (o.lang == "en") Platform::SetDeviceLanguage(10);
     std::string folder = o.dataDir.empty() ? KeyValueStore::DefaultFolder() : o.dataDir;

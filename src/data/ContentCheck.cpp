@@ -3,6 +3,7 @@
 // "content/CSV/param.csv:12: reason". Line 1 stands for a row that is missing.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -107,6 +108,12 @@ constexpr int kBounds[][2] = {{50, 51}, {52, 53}, {54, 55}, {90, 91}, {92, 93},
 
 using Params = std::map<int64_t, Entry<DataParam::Data>>;
 
+std::string CsvNumber(double v) {
+    std::ostringstream os;
+    os << v;
+    return os.str();
+}
+
 int64_t AsLong(double v) {
     if (std::isnan(v)) return 0;
     double t = std::trunc(v);
@@ -182,6 +189,16 @@ void CheckParams(Checker& c, const Params& p, const std::map<int32_t, Entry<Data
             c.At(kParam, e->line,
                  "parameter " + std::to_string(id) + " (INT at which shop option " + std::to_string(id - 100) +
                      " is sure) must be above 0");
+    // Whole numbers where the game reads an integer: a 1.5 would silently count as 1.
+    // (89, 147 and 161 are used as real numbers; 160 is documented as truncated.)
+    for (const ParamNeed& r : kParams)
+        for (int id = r.first; id <= r.last; ++id) {
+            if (id == 89 || id == 147 || id == 160 || id == 161) continue;
+            if (const auto* e = find(id); e && e->data.value != std::trunc(e->data.value))
+                c.At(kParam, e->line,
+                     "parameter " + std::to_string(id) + " (" + r.meaning + ") is read as a whole number, so " +
+                         CsvNumber(e->data.value) + " counts as " + std::to_string(AsLong(e->data.value)));
+        }
     for (const auto& b : kBounds) {
         const auto* lo = find(b[0]);
         const auto* hi = find(b[1]);
