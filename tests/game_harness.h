@@ -33,6 +33,10 @@ class GameHarness {
 public:
     std::vector<std::string> lines;
     std::vector<std::string> errors;
+    // The frame time of Frame(); whole runs use coarse frames, as --fast does.
+    float frameTime = 1.0f / 60;
+    // Runs in every frame after the harness's own input, before the world's frame: a bot.
+    std::function<void(float)> driver;
 
     GameHarness() {
         sink_ = Log::AddSink([this](Log::Level level, std::string_view line) {
@@ -81,7 +85,8 @@ public:
             tapNext_ = false;
             releasing_ = 2;
         }
-        World::main().Frame(1.0f / 60);
+        if (driver) driver(frameTime);
+        World::main().Frame(frameTime);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();

@@ -22,24 +22,23 @@ struct Session {
     bool opened = false;
     int loadedDay = -1;     // the day the title and the day loop read
     std::string wholeness;  // CheckWhole of the store as opened
-    int dayReached = 0;
+    int daysPlayed = 0;
     int notices = 0;        // times the "could not save" notice came up
     std::string noticeText;
     int writeErrors = 0;    // "could not write the save" lines in the log
     int loadErrors = 0;     // lines about unreadable saved keys
-    int runsEnded = 0;      // careers that ended on the way (the seeds are picked to have none)
 
     std::string Line() const {
         std::ostringstream s;
-        s << opened << " " << loadedDay << " " << dayReached << " " << notices << " " << writeErrors << " "
-          << loadErrors << " " << runsEnded << "\n"
+        s << opened << " " << loadedDay << " " << daysPlayed << " " << notices << " " << writeErrors << " "
+          << loadErrors << "\n"
           << noticeText << "\n"
           << wholeness << "\n";
         return s.str();
     }
     static Session Parse(std::istream& in) {
         Session r;
-        in >> r.opened >> r.loadedDay >> r.dayReached >> r.notices >> r.writeErrors >> r.loadErrors >> r.runsEnded;
+        in >> r.opened >> r.loadedDay >> r.daysPlayed >> r.notices >> r.writeErrors >> r.loadErrors;
         std::string rest;
         std::getline(in, rest);
         std::getline(in, r.noticeText);
@@ -59,10 +58,10 @@ robust::Rows StoreRows() {
     return rows;
 }
 
-// Starts the game on `db`, plays `days` days (a career that ends is over too),
-// calling `midway` once day `midwayDay` is reached, and quits.
+// Starts the game on `db`, plays `days` days (in the careers that follow too),
+// calling `midway` once `midwayDays` of them have been played, and quits.
 Session Play(const std::string& db, int days, uint64_t seed, const std::function<void()>& midway = {},
-             int midwayDay = 0) {
+             int midwayDays = 0) {
     Session r;
     r.opened = KeyValueStore::main().Open(db);
     r.wholeness = robust::CheckWhole(StoreRows());
@@ -73,14 +72,13 @@ Session Play(const std::string& db, int days, uint64_t seed, const std::function
         p.PlayUntil([] { return MainManager::current != nullptr; }, 20000);
         r.loadedDay = SaveData::day;
         if (midway) {
-            p.PlayUntil([&] { return SaveData::day >= midwayDay || p.runsEnded > 0; }, 40000);
+            p.PlayDays(midwayDays, 40000);
             midway();
         }
-        p.PlayUntil([&] { return SaveData::day >= r.loadedDay + days || p.runsEnded > 0; }, 60000);
-        r.dayReached = SaveData::day;
+        p.PlayUntil([&] { return p.daysPlayed >= days; }, 60000);
+        r.daysPlayed = p.daysPlayed;
         r.notices = p.saveFailedShown;
         r.noticeText = p.saveFailedText;
-        r.runsEnded = p.runsEnded;
         for (const auto& e : g.errors) {
             r.writeErrors += e.find("could not write the save") != std::string::npos;
             r.loadErrors += e.find("saved \"") != std::string::npos;
@@ -95,45 +93,49 @@ std::string Notice() {
     return DataMes::data().at(260).text;
 }
 
-// The next start after the writes broke: the last save, whole, and the notice once.
+// A start while the writes fail: the last save read whole, play going on, the
+// notice once (at the first save that fails: a tenth day, or a new career).
 void ExpectTheLastSaveAndOneNotice(const Session& s, int day) {
     EXPECT_TRUE(s.opened) << "the save does not open";
     EXPECT_EQ(s.loadedDay, day) << "the start does not read the last save";
     EXPECT_EQ(s.wholeness, "");
     EXPECT_EQ(s.loadErrors, 0);
-    ASSERT_EQ(s.runsEnded, 0) << "the career ended before its next tenth day; the seeds need a new pick";
-    EXPECT_GE(s.dayReached, day + 12) << "the career did not go on";
-    EXPECT_EQ(s.notices, 1) << "the notice comes once, at the first save that fails";
+    EXPECT_GE(s.daysPlayed, 12) << "play did not go on";
+    EXPECT_EQ(s.notices, 1);
     EXPECT_EQ(s.noticeText, Notice());
     EXPECT_EQ(s.writeErrors, 1);
 }
 
-// Seeds of careers that go on: the first meets goals 1 to 3, and the two resumed from its
-// day 10 meet goal 2.
-constexpr uint64_t kSeed = 1, kResumed = 4, kResumedAgain = 6;
+// A start with working writes after them: no notice, and a new save on the disk.
+void ExpectSavingAgain(const Session& s, const std::string& db, const robust::Rows& before) {
+    EXPECT_EQ(s.loadedDay, 10);
+    EXPECT_EQ(s.notices, 0);
+    EXPECT_EQ(s.writeErrors, 0);
+    robust::StoredSave st = robust::ReadStore(db);
+    EXPECT_EQ(st.integrity, "ok");
+    EXPECT_NE(st.rows, before) << "nothing was written";
+    EXPECT_EQ(robust::CheckWhole(st.rows), "");
+}
+
+constexpr uint64_t kSeed = 1;  // a career that meets its first goal
 
 TEST(RobustStore, AFullDiskIsToldOnceAndTheLastSaveStaysReadable) {
     TempDir dir("fulldisk");
     const std::string db = dir / "save.db";
     // The disk fills on day 12, after the first save.
-    Session first = Play(db, 32, kSeed, [] { setenv("STREAMER_TEST_FAIL_FLUSH", "1", 1); }, 12);
+    Session first = Play(db, 24, kSeed, [] { setenv("STREAMER_TEST_FAIL_FLUSH", "1", 1); }, 12);
     EXPECT_EQ(first.loadedDay, 0);
-    ASSERT_EQ(first.runsEnded, 0) << "the career ended; the seeds need a new pick";
-    EXPECT_GE(first.dayReached, 32) << "the career did not go on";
-    EXPECT_EQ(first.notices, 1) << "the notice comes once, at the first save that fails";
+    EXPECT_GE(first.daysPlayed, 24) << "play did not go on";
+    EXPECT_EQ(first.notices, 1);
     EXPECT_EQ(first.noticeText, Notice());
     EXPECT_EQ(first.writeErrors, 1);
+    robust::StoredSave tenth = robust::ReadStore(db);
+    ASSERT_NE(robust::IntRow(tenth.rows, "day"), nullptr);
+    EXPECT_EQ(*robust::IntRow(tenth.rows, "day"), 10);
     // Still full at the next start: the save of day 10 is read, and the notice comes again, once.
-    ExpectTheLastSaveAndOneNotice(Play(db, 12, kResumed), 10);
-    // With room again, the next save goes through and no notice comes.
+    ExpectTheLastSaveAndOneNotice(Play(db, 12, kSeed + 1), 10);
     unsetenv("STREAMER_TEST_FAIL_FLUSH");
-    Session again = Play(db, 12, kResumedAgain);
-    EXPECT_EQ(again.loadedDay, 10);
-    EXPECT_EQ(again.notices, 0);
-    robust::StoredSave st = robust::ReadStore(db);
-    EXPECT_EQ(st.integrity, "ok");
-    ASSERT_NE(robust::IntRow(st.rows, "day"), nullptr);
-    EXPECT_EQ(*robust::IntRow(st.rows, "day"), 20);
+    ExpectSavingAgain(Play(db, 12, kSeed + 2), db, tenth.rows);
 }
 
 // Real permissions: the folder, the file, or both made read-only after the first save.
@@ -141,6 +143,8 @@ struct ReadOnly {
     const char* name;
     bool folder, file;
 };
+
+void PrintTo(const ReadOnly& m, std::ostream* os) { *os << m.name; }
 
 class RobustReadOnly : public ::testing::TestWithParam<ReadOnly> {};
 
@@ -163,14 +167,21 @@ TEST_P(RobustReadOnly, IsToldOnceAndTheLastSaveStillLoads) {
             fs::create_directories(folder);
             const std::string db = (folder / "save.db").string();
             Session first = Play(db, 12, kSeed);
+            robust::Rows tenth = StoreRows();  // as the store closed (a reader here would leave journal files)
             if (mode.file) fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             if (mode.folder) fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-            Session second = Play(db, 12, kResumed);
-            Session third = Play(db, 12, kResumedAgain);
-            out = "seen\n" + first.Line() + second.Line() + third.Line();
+            Session second = Play(db, 12, kSeed + 1);
+            Session third = Play(db, 12, kSeed + 2);
             std::error_code ec;
+            // Writable again, as by "chmod -R u+w" (the journal files SQLite made beside a
+            // read-only file are read-only too).
             fs::permissions(folder, fs::perms::owner_all, ec);
-            fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write, ec);
+            for (const auto& f : fs::directory_iterator(folder, ec))
+                fs::permissions(f.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+            Session fourth = Play(db, 12, kSeed + 3);
+            robust::StoredSave after = robust::ReadStore(db);
+            out = "seen\n" + first.Line() + second.Line() + third.Line() + fourth.Line() +
+                  (after.integrity == "ok" && after.rows != tenth ? "saved again\n" : "not saved again\n");
         }
         ssize_t ignored = write(pipeFd[1], out.data(), out.size());
         (void)ignored;
@@ -190,8 +201,11 @@ TEST_P(RobustReadOnly, IsToldOnceAndTheLastSaveStillLoads) {
     Session first = Session::Parse(in);
     Session second = Session::Parse(in);
     Session third = Session::Parse(in);
+    Session fourth = Session::Parse(in);
+    std::string saved;
+    std::getline(in, saved);
     EXPECT_EQ(first.notices, 0);
-    EXPECT_GE(first.dayReached, 12);
+    EXPECT_GE(first.daysPlayed, 12);
     {
         SCOPED_TRACE("the first start on the read-only save");
         ExpectTheLastSaveAndOneNotice(second, 10);
@@ -200,6 +214,9 @@ TEST_P(RobustReadOnly, IsToldOnceAndTheLastSaveStillLoads) {
         SCOPED_TRACE("the start after it");
         ExpectTheLastSaveAndOneNotice(third, 10);
     }
+    EXPECT_EQ(fourth.loadedDay, 10);
+    EXPECT_EQ(fourth.notices, 0);
+    EXPECT_EQ(saved, "saved again");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RobustReadOnly,

@@ -47,6 +47,7 @@ public:
     int saveFailedShown = 0;  // times the "could not save" notice was up
     std::string saveFailedText;  // what it said
     int runsEnded = 0;        // game overs and final clears taken back to the title
+    int daysPlayed = 0;       // days that ended, in any career
 
     void Frame() {
         Input::BeginFrame();
@@ -76,6 +77,8 @@ public:
 
     // One decision (a tap or a press and the frames after it), or one idle frame.
     void Step() {
+        if (int64_t{SaveData::day} == int64_t{lastDay_} + 1) ++daysPlayed;
+        lastDay_ = SaveData::day;
         if (Tap("AdOverlay/card/close")) return;
         // The notice, counted each time it comes up.
         bool notice = Active("Canvas/SaveFailed");
@@ -158,17 +161,16 @@ public:
         }
         return done();
     }
-    // Plays `days` more days of the running career (a new one after a run ends).
+    // Plays `days` more days, in the running career or the ones after it.
     bool PlayDays(int days, int maxFrames) {
-        int target = SaveData::day + days;
-        int ended = runsEnded;
-        return PlayUntil([&] { return SaveData::day >= target || runsEnded > ended; }, maxFrames);
+        int target = daysPlayed + days;
+        return PlayUntil([&] { return daysPlayed >= target; }, maxFrames);
     }
 
 private:
     std::mt19937 rng_;
     bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false, noticeUp_ = false;
-    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1;
+    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1, lastDay_ = 0;
     Vec2 tapAt_{};
 
     static bool Active(const std::string& path) {

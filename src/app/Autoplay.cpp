@@ -205,7 +205,9 @@ bool Autoplay::Step(float frameTime) {
     }
     if (in.kind == Intent::Wait) {
         idle_ += frameTime;
-        if (idle_ > settings_.stallSeconds) {
+        // The credits scroll for as long as the tables say, with nothing to press.
+        double allowed = settings_.stallSeconds + (screen_ == "staff roll" ? DataParam::Value(160) : 0);
+        if (idle_ > allowed) {
             failure_ = "autoplay: stalled on the " + screen_ + " screen (" + World::main().sceneName() + ", day " +
                        std::to_string(SaveData::day + 1) + "): nothing to tap or press for " +
                        std::to_string(static_cast<int>(settings_.stallSeconds)) + " s of game time";
@@ -537,7 +539,7 @@ void StudyGains(int option, double gains[6]) {
 }
 
 // The study option that lifts a game's odds the most.
-int BestStudy(const DataGames::Data& d, const double abilities[6], double* lift = nullptr) {
+int BestStudy(const DataGames::Data& d, const double abilities[6]) {
     int best = -1;
     double bestLift = 0;
     for (int o = 0; o < 6; ++o) {
@@ -550,7 +552,6 @@ int BestStudy(const DataGames::Data& d, const double abilities[6], double* lift 
             best = o;
         }
     }
-    if (lift) *lift = bestLift;
     return best;
 }
 
@@ -587,7 +588,7 @@ Autoplay::Plan Autoplay::PlanDay() const {
     // The owned games: today's best stream, the best fresh one at good odds, and
     // the fresh one most worth studying for.
     int32_t best = -1, ready = -1, target = -1;
-    double bestGain = -1e300, readyGain = -1e300, targetValue = 0, bestRate = 0;
+    double bestGain = -1e300, readyGain = -1e300, targetValue = 0;
     for (int32_t id : SaveData::games) {
         if (!DataGames::Has(id)) continue;
         const auto& d = DataGames::Get(id);
@@ -597,7 +598,6 @@ Autoplay::Plan Autoplay::PlanDay() const {
         if (gain > bestGain) {
             best = id;
             bestGain = gain;
-            bestRate = rate;
         }
         if (dem <= 0) continue;
         if (rate >= kGood && gain > readyGain) {
@@ -620,16 +620,12 @@ Autoplay::Plan Autoplay::PlanDay() const {
     bool behind = E < goal;
     double gainNow = std::max(bestGain, readyGain);
     bool hurry = false;
-    static const int mode = getenv("BOT_MODE") ? atoi(getenv("BOT_MODE")) : 0;
     if (behind && E > 0 && gainNow > 0.005) {
         int streams = static_cast<int>(std::ceil(std::log(goal / E) / gainNow));
         // Every few streams cost a day of rest.
         int days = streams + (streams * DataParam::Int(70)) / std::max(1, DataParam::Int(146));
-        if (mode == 0) hurry = daysLeft <= days;
-        if (mode == 1) hurry = daysLeft <= 2 && daysLeft <= days;
-        if (mode == 2) hurry = daysLeft <= 3 && daysLeft <= days;
-        if (mode == 3) hurry = daysLeft <= 1;
-        if (mode == 4) hurry = daysLeft <= std::min(days, 5);
+        // Only in the last days: earlier, the usual plan grows the total faster.
+        hurry = daysLeft <= 2 && daysLeft <= days;
     } else if (behind) {
         hurry = daysLeft <= 1;  // the last day: only a stream can still make it
     }
@@ -676,7 +672,7 @@ Autoplay::Plan Autoplay::PlanDay() const {
     } else {
         set(1, 0);
     }
-    if (plan.act == 1 && plan.option < 0) set(0, 0, best);
+    if (plan.act == 1 && plan.option < 0) set(best >= 0 ? 0 : 1, 0, best);
     // Rest when the power does not cover the day's plan.
     if (power < cost(plan.act)) set(2, power + DataParam::Int(146) <= 100 ? 1 : 0);
     std::string what = plan.act == 0   ? "stream game " + std::to_string(plan.game) + " (odds " +
@@ -689,6 +685,5 @@ Autoplay::Plan Autoplay::PlanDay() const {
                                        : "shop option " + std::to_string(plan.option);
     Log::Write("autoplay: day " + std::to_string(SaveData::day + 1) + ", power " + std::to_string(power) + ", " +
                std::to_string(SaveData::enrollment) + " subscribers: " + what);
-    (void)bestRate;
     return plan;
 }

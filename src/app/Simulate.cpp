@@ -211,9 +211,11 @@ public:
              << "\"/>\n";
     }
     void Text(double x, double y, const std::string& text, int size, const std::string& anchor = "start",
-              const std::string& fill = "#333333") {
+              const std::string& fill = "#333333", int rotate = 0) {
         out_ << "<text x=\"" << Num(x) << "\" y=\"" << Num(y) << "\" font-size=\"" << size << "\" text-anchor=\""
-             << anchor << "\" fill=\"" << fill << "\">" << Escape(text) << "</text>\n";
+             << anchor << "\" fill=\"" << fill << "\"";
+        if (rotate) out_ << " transform=\"rotate(" << rotate << " " << Num(x) << " " << Num(y) << ")\"";
+        out_ << ">" << Escape(text) << "</text>\n";
     }
     std::string Finish() {
         out_ << "</svg>\n";
@@ -240,21 +242,27 @@ std::string ChartSvg(const std::vector<Autoplay::RunRecord>& runs, const std::ve
     const double pw = W - left - right, ph = H - top - bottom;
     int lastDay = goals.empty() ? 1 : goals.back().day;
     double maxValue = goals.empty() ? 10 : static_cast<double>(goals.back().target);
+    double minValue = goals.empty() ? 1 : static_cast<double>(goals.front().target);
     for (auto& r : runs) {
         lastDay = std::max(lastDay, r.startDay + static_cast<int>(r.daily.size()));
-        for (int64_t v : r.daily) maxValue = std::max(maxValue, static_cast<double>(v));
+        for (int64_t v : r.daily) {
+            maxValue = std::max(maxValue, static_cast<double>(v));
+            minValue = std::min(minValue, static_cast<double>(std::max<int64_t>(1, v)));
+        }
     }
-    int topExp = std::max(1, static_cast<int>(std::ceil(std::log10(std::max(10.0, maxValue)))));
+    // From the decade of the smallest total (0 sits at the bottom) to that of the largest.
+    int lowExp = std::max(0, static_cast<int>(std::floor(std::log10(std::max(1.0, minValue)))));
+    int topExp = std::max(lowExp + 1, static_cast<int>(std::ceil(std::log10(std::max(10.0, maxValue)))));
     auto X = [&](double day) { return left + pw * day / lastDay; };
     auto Y = [&](double value) {
-        double e = std::log10(std::max(1.0, value));
-        return top + ph * (1 - e / topExp);
+        double e = std::clamp(std::log10(std::max(1.0, value)), double(lowExp), double(topExp));
+        return top + ph * (1 - (e - lowExp) / (topExp - lowExp));
     };
 
     Svg svg(W, H);
     svg.Text(W / 2.0, 28, title, 17, "middle", "#222222");
     // Grid: a line at every power of ten, and at every goal day.
-    for (int e = 0; e <= topExp; ++e) {
+    for (int e = lowExp; e <= topExp; ++e) {
         double y = Y(std::pow(10.0, e));
         svg.Line(left, y, left + pw, y, "#e2e2e2");
         svg.Text(left - 8, y + 4, PowerLabel(e), 12, "end");
@@ -266,7 +274,7 @@ std::string ChartSvg(const std::vector<Autoplay::RunRecord>& runs, const std::ve
     svg.Line(left, top + ph, left + pw, top + ph, "#888888");
     svg.Line(left, top, left, top + ph, "#888888");
     svg.Text(left + pw / 2, H - 14, "day", 13, "middle");
-    svg.Text(16, top + ph / 2, "subscribers", 13, "middle");
+    svg.Text(18, top + ph / 2, "subscribers", 13, "middle", "#333333", -90);
 
     // The runs: the days each one lived, greener when it cleared.
     for (auto& r : runs) {
@@ -468,7 +476,7 @@ int RunSimulation(const Options& o) {
     std::cout << sim::Report(runs, failures, o.autoplay, goals);
     char timing[160];
     std::snprintf(timing, sizeof timing, "Seeds 1 to %d, %d workers, %.1f s (%.3f s a run)\n", o.simulate, jobs,
-                  seconds, seconds * jobs / std::max(1, o.simulate));
+                  seconds, seconds * std::min(jobs, o.simulate) / std::max(1, o.simulate));
     std::cout << timing;
 
     if (!o.report.empty()) {

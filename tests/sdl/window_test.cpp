@@ -82,8 +82,8 @@ protected:
         SDL_FreeSurface(raw);
         if (!std::getenv("SDL_TEST_KEEP_SHOT")) fs::remove(file);
         ASSERT_TRUE(shot_);
-        ASSERT_EQ(shot_->w, 540);
-        ASSERT_EQ(shot_->h, 960);
+        ASSERT_EQ(shot_->w, Platform::screenWidth);
+        ASSERT_EQ(shot_->h, Platform::screenHeight);
     }
     SDL_Color Pixel(int px, int py) const {
         px = std::clamp(px, 0, shot_->w - 1);
@@ -103,8 +103,8 @@ protected:
         int y0 = static_cast<int>(std::floor((640 - r.y - r.h - band) * 1.5f)), y1 = static_cast<int>(std::ceil((640 - r.y + band) * 1.5f));
         int ix0 = static_cast<int>(std::floor(r.x * 1.5f)), ix1 = static_cast<int>(std::ceil((r.x + r.w) * 1.5f));
         int iy0 = static_cast<int>(std::floor((640 - r.y - r.h) * 1.5f)), iy1 = static_cast<int>(std::ceil((640 - r.y) * 1.5f));
-        for (int y = std::max(0, y0); y < std::min(960, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(540, x1); ++x) {
+        for (int y = std::max(0, y0); y < std::min(shot_->h, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(shot_->w, x1); ++x) {
                 bool inside = x >= ix0 && x < ix1 && y >= iy0 && y < iy1;
                 if (band > 0 && inside) continue;
                 if (test(Pixel(x, y))) ++n;
@@ -135,6 +135,9 @@ TEST_F(WindowTest, DrawsTheSceneTree) {
     Box(canvas_, "Svg", {20, 340, 80, 80})->Add<Image>()->sprite = "test/green";
     Box(canvas_, "Split", {120, 340, 90, 90})->Add<Image>()->sprite = "test/split";
     Box(canvas_, "Sliced", {230, 340, 110, 90})->Add<Image>()->sprite = "test/frame";
+    Image* kept = Box(canvas_, "Kept", {20, 432, 100, 20})->Add<Image>();
+    kept->sprite = "test/green";
+    kept->preserveAspect = true;
 
     SceneObject* fade = Box(canvas_, "Fade", {20, 220, 100, 80});
     fade->Add<FadeGroup>()->alpha = 0.5f;
@@ -163,6 +166,13 @@ TEST_F(WindowTest, DrawsTheSceneTree) {
     off->color = {0, 1, 1, 1};
     off->SetEnabled(false);
 
+    // Particles: the burst's sprite at the object's position plus theirs, fading with age.
+    ParticleBurst* burst = Box(canvas_, "Burst", {60, 625, 0, 0})->Add<ParticleBurst>();
+    burst->sprite = "test/green";
+    burst->particles.push_back({{0, 0}, {}, 0, 1, 20});
+    burst->particles.push_back({{80, 0}, {}, 0.5f, 1, 20});
+    burst->particles.push_back({{160, 0}, {}, 1, 1, 20});
+
     Image* round = Box(canvas_, "Round", {250, 610, 100, 28})->Add<Image>();
     round->color = {1, 1, 1, 1};
     round->cornerRadius = 12;
@@ -190,6 +200,10 @@ TEST_F(WindowTest, DrawsTheSceneTree) {
     EXPECT_COLOR(At(232, 385), 0xFF, 0xCC, 0x00, 12);
     EXPECT_COLOR(At(240, 385), 0x00, 0x66, 0xFF, 12);
     EXPECT_COLOR(At(338, 345), 0xFF, 0xCC, 0x00, 12);
+    // Kept to its square shape in the middle of a wide rectangle.
+    EXPECT_COLOR(At(70, 442), 0x33, 0xCC, 0x66, 6);
+    EXPECT_COLOR(At(30, 442), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(110, 442), kBg.r, kBg.g, kBg.b, 3);
     // Fade groups: half red over the background; two nested halves of white.
     EXPECT_COLOR(At(70, 260), (255 + 32) / 2, 32, 64, 6);
     EXPECT_COLOR(At(190, 260), 32 + (255 - 32) / 4, 64 + (255 - 64) / 4, 128 + (255 - 128) / 4, 8);
@@ -206,6 +220,10 @@ TEST_F(WindowTest, DrawsTheSceneTree) {
     // Children over parents; inactive objects and disabled images are not drawn.
     EXPECT_COLOR(At(270, 75), 0, 0, 255, 3);
     EXPECT_COLOR(At(270, 165), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(60, 625), 0x33, 0xCC, 0x66, 6);
+    EXPECT_COLOR(At(140, 625), (0x33 + 32) / 2, (0xCC + 64) / 2, (0x66 + 128) / 2, 6);
+    EXPECT_COLOR(At(220, 625), kBg.r, kBg.g, kBg.b, 3);
+    EXPECT_COLOR(At(60, 637), kBg.r, kBg.g, kBg.b, 3);  // 12 units above the centre of a 20-unit particle
     // Rounded corners: the corner pixel is background, the middle filled.
     EXPECT_COLOR(At(251, 637), kBg.r, kBg.g, kBg.b, 20);
     EXPECT_COLOR(At(300, 624), 255, 255, 255, 3);
@@ -251,20 +269,53 @@ TEST_F(WindowTest, TextTagsAndShrinkToFit) {
     EXPECT_EQ(window_->scene().text().renders(), renders + 1);
 }
 
-TEST_F(WindowTest, SpritesOfANewSceneAreRasterisedAheadAndOnce) {
-    // Inactive objects and later frames are rasterised too, without being drawn.
+TEST_F(WindowTest, SpritesAreRasterisedAheadAndOnce) {
+    // Inactive objects are rasterised too (in the background), without being drawn.
     SceneObject* later = Box(canvas_, "Later", {20, 20, 80, 80});
     later->Add<Image>()->sprite = "test/green";
     later->SetActive(false);
     backend_->Present();
     SpriteCache& sprites = window_->scene().sprites();
-    EXPECT_EQ(sprites.pending(), 0u) << "a few small sprites fit in one frame's budget";
+    sprites.Finish();
     size_t done = sprites.rasterised();
-    EXPECT_GE(done, 1u);
+    EXPECT_EQ(done, 1u);
     later->SetActive(true);
     backend_->Present();
     backend_->Present();
     EXPECT_EQ(sprites.rasterised(), done) << "drawn from the texture made ahead";
+
+    // Past the frame's deadline a new text is left out (a new sprite too, unless
+    // a background thread has it ready); the picture says it is incomplete.
+    Box(canvas_, "New", {120, 20, 80, 80})->Add<Image>()->sprite = "test/split";
+    Text(canvas_, "Caption", {20, 120, 300, 40}, "配信スタート", 20);
+    SceneRenderer& scene = window_->scene();
+    size_t renders = scene.text().renders();
+    EXPECT_FALSE(scene.Draw(window_->view(), 10, 0));
+    EXPECT_EQ(scene.text().renders(), renders);
+    EXPECT_TRUE(scene.Draw(window_->view(), 11, SceneRenderer::kComplete));
+    EXPECT_EQ(scene.text().renders(), renders + 1);
+    EXPECT_EQ(sprites.rasterised(), done + 1);
+}
+
+TEST_F(WindowTest, ATallerWindowGetsBarsAboveAndBelow) {
+    Text(canvas_, "Caption", {20, 300, 320, 40}, "配信スタート", 20);
+    Render();
+    SDL_SetWindowSize(window_->window(), 540, 1200);
+    for (int i = 0; i < 100 && Platform::screenHeight != 1200; ++i) {
+        SDL_Delay(10);
+        backend_->PollEvents();
+    }
+    ASSERT_EQ(Platform::screenHeight, 1200);
+    Render();
+    // The canvas keeps 540 x 960 pixels in the middle; 120-pixel bars above and below.
+    SDL_Color bars{0x2E, 0x2D, 0x5C, 255};
+    EXPECT_COLOR(Pixel(270, 60), bars.r, bars.g, bars.b, 0);
+    EXPECT_COLOR(Pixel(10, 1190), bars.r, bars.g, bars.b, 0);
+    EXPECT_COLOR(Pixel(270, 119), bars.r, bars.g, bars.b, 0);
+    EXPECT_COLOR(Pixel(270, 121), kBg.r, kBg.g, kBg.b, 0);
+    EXPECT_COLOR(Pixel(270, 1078), kBg.r, kBg.g, kBg.b, 0);
+    EXPECT_COLOR(Pixel(270, 1081), bars.r, bars.g, bars.b, 0);
+    EXPECT_EQ(window_->view().scale, 1.5f);
 }
 
 TEST_F(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
@@ -289,4 +340,21 @@ TEST_F(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(backend_->PollEvents());
+}
+
+// Without X11 or Wayland the window cannot open; the message says what to do instead.
+TEST(SdlBackend, NoDisplayIsAClearError) {
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    Options o;
+    std::string error;
+    auto backend = CreateSdlBackend(o, error);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    if (backend) GTEST_SKIP() << "this machine has a display without X11 or Wayland (a console)";
+    EXPECT_NE(error.find("no display could be opened"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/Animator.h"
 #include "platform/Resources.h"
@@ -56,43 +57,62 @@ bool SceneRenderer::SceneChanged() {
     return changed;
 }
 
-void SceneRenderer::QueueSceneSprites(const CanvasView& view) {
-    float s = view.scale;
+void SceneRenderer::QueueSceneSprites() {
+    float s = rasterScale_;
     auto animExists = [](const std::string& name) {
         std::error_code ec;
         return !name.empty() && std::filesystem::is_regular_file(Resources::Root() / "anim" / (name + ".json"), ec);
     };
-    std::function<void(const SceneObject&, const SceneObject::Placement&)> walk =
-        [&](const SceneObject& o, const SceneObject::Placement& parent) {
-            if (o.destroyed()) return;
-            SceneObject::Placement pl = o.Place(parent);
-            Vec2 px{std::abs(pl.size.x) * s, std::abs(pl.size.y) * s};
-            if (const Image* img = o.Get<Image>()) {
-                if (!img->sprite.empty()) sprites_.Request(img->sprite, s, px);
-                if (const Animator* an = o.Get<Animator>(); an && animExists(an->controller))
-                    if (const AnimController* ctl = AnimController::Load(an->controller))
-                        for (auto& [name, state] : ctl->states)
-                            for (auto& f : state.frames) sprites_.Request(f, s, px);
-            }
-            if (const ParticleBurst* pb = o.Get<ParticleBurst>())
-                sprites_.Request(pb->sprite, s, {pb->sizeMax * s, pb->sizeMax * s});
-            for (auto& c : o.children()) walk(*c, pl);
-        };
-    for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement());
+    // What is on screen first, then what may come later (inactive objects, other animation frames).
+    for (bool activePass : {true, false}) {
+        std::function<void(const SceneObject&, const SceneObject::Placement&)> walk =
+            [&](const SceneObject& o, const SceneObject::Placement& parent) {
+                if (o.destroyed()) return;
+                SceneObject::Placement pl = o.Place(parent);
+                if (o.activeInHierarchy() == activePass) {
+                    Vec2 px{std::abs(pl.size.x) * s, std::abs(pl.size.y) * s};
+                    if (const Image* img = o.Get<Image>()) {
+                        if (!img->sprite.empty()) sprites_.Request(img->sprite, s, px);
+                        if (const Animator* an = o.Get<Animator>(); an && animExists(an->controller))
+                            if (const AnimController* ctl = AnimController::Load(an->controller))
+                                for (auto& [name, state] : ctl->states)
+                                    for (auto& f : state.frames) sprites_.Request(f, s, px);
+                    }
+                    if (const ParticleBurst* pb = o.Get<ParticleBurst>())
+                        sprites_.Request(pb->sprite, s, {pb->sizeMax * s, pb->sizeMax * s});
+                }
+                for (auto& c : o.children()) walk(*c, pl);
+            };
+        for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement());
+    }
 }
 
-void SceneRenderer::Draw(const CanvasView& view, long long frame) {
+double SceneRenderer::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool SceneRenderer::Draw(const CanvasView& view, long long frame, double deadline) {
     view_ = view;
     frame_ = frame;
-    if (view.scale != preparedScale_) {
-        // Every raster is for the old scale: start again.
-        sprites_.Clear();
-        preparedScale_ = view.scale;
-        SceneChanged();
-        QueueSceneSprites(view);
-    } else if (SceneChanged()) {
-        QueueSceneSprites(view);
+    deadline_ = deadline;
+    complete_ = true;
+    // A new scale (the window resized) gets new rasters once it has held for a
+    // few frames; meanwhile the old ones are drawn scaled.
+    if (view.scale != rasterScale_) {
+        if (view.scale != nextScale_) {
+            nextScale_ = view.scale;
+            scaleHeld_ = 0;
+        }
+        if (rasterScale_ == 0 || ++scaleHeld_ >= kScaleSettleFrames) {
+            sprites_.Clear();
+            rasterScale_ = view.scale;
+            SceneChanged();
+            QueueSceneSprites();
+        }
+    } else {
+        nextScale_ = 0;
     }
+    if (SceneChanged()) QueueSceneSprites();
 
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
@@ -106,6 +126,7 @@ void SceneRenderer::Draw(const CanvasView& view, long long frame) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     text_.Collect(frame);
     sprites_.Trim(frame);
+    return complete_;
 }
 
 void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip) {
@@ -189,8 +210,10 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
             Fill(r, img.color, alpha);
         return;
     }
-    Vec2 px{std::abs(pl.size.x) * view_.scale, std::abs(pl.size.y) * view_.scale};
-    const SpriteCache::Texture* t = sprites_.Get(img.sprite, view_.scale, px, frame_);
+    Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
+    SpriteCache::Status status;
+    const SpriteCache::Texture* t = sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status);
+    if (status == SpriteCache::Status::NotYet) complete_ = false;
     if (!t) return;
     SDL_SetTextureColorMod(t->texture, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
     SDL_SetTextureAlphaMod(t->texture, Byte(a));
@@ -241,18 +264,28 @@ void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& 
     float a = label.color.a * alpha;
     if (a <= 0) return;
     Vec2 size{std::abs(pl.size.x), std::abs(pl.size.y)};
-    const TextRenderer::Picture* p = text_.Get(label, size, view_.scale, frame_);
+    bool notYet = false;
+    const TextRenderer::Picture* p =
+        text_.Get(label, size, rasterScale_, frame_, SpriteWait() != SpriteCache::Wait::Never, &notYet);
+    if (notYet) complete_ = false;
     if (!p) return;
     SDL_FRect r = ToPixels(view_, pl.world);
-    float sx = std::abs(pl.scale.x), sy = std::abs(pl.scale.y);
+    // The picture's pixels are at the raster scale and the object's scale 1.
+    float k = view_.scale / rasterScale_;
+    float sx = std::abs(pl.scale.x) * k, sy = std::abs(pl.scale.y) * k;
     SDL_FRect dst{r.x + p->x * sx, r.y + p->y * sy, p->w * sx, p->h * sy};
     SDL_SetTextureAlphaMod(p->texture, Byte(a));
     SDL_RenderCopyF(renderer_, p->texture, nullptr, &dst);
 }
 
 void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha) {
-    float big = std::max(burst.sizeMax, 1.0f) * view_.scale;
-    const SpriteCache::Texture* t = sprites_.Get(burst.sprite, view_.scale, {big, big}, frame_);
+    float big = std::max(burst.sizeMax, 1.0f) * rasterScale_;
+    SpriteCache::Status status;
+    const SpriteCache::Texture* t = sprites_.Get(burst.sprite, rasterScale_, {big, big}, frame_, SpriteWait(), &status);
+    if (status == SpriteCache::Status::NotYet) {
+        complete_ = false;
+        return;
+    }
     SDL_Texture* tex = t ? t->texture : shapes_.Disc(big);
     if (!tex) return;
     SDL_SetTextureColorMod(tex, Byte(burst.color.r), Byte(burst.color.g), Byte(burst.color.b));

@@ -28,11 +28,18 @@ public:
 
     // The whole picture: bars, the canvas and the scene. Queues the sprites of
     // a newly loaded scene (or of every scene again when the scale changed).
-    void Draw(const CanvasView& view, long long frame);
-    // Rasterises queued sprites for up to `budgetMs`; true when none are left.
-    bool WorkQueued(double budgetMs) { return sprites_.Work(budgetMs); }
+    // Until `deadline` (seconds, SDL's performance clock) small sprites and
+    // texts that are not ready are made on the spot; large sprites are left to
+    // the background threads, and after the deadline everything not ready is
+    // left out. False when something was left out. With no deadline
+    // (kComplete) everything is made or waited for.
+    static constexpr double kComplete = 1e300;
+    bool Draw(const CanvasView& view, long long frame, double deadline);
+    // Makes textures of sprites rasterised in the background, for up to `budgetMs`.
+    bool Upload(double budgetMs) { return sprites_.Upload(budgetMs); }
+    static double Now();
     // Queues every sprite the scene may show, inactive objects and animation frames included.
-    void QueueSceneSprites(const CanvasView& view);
+    void QueueSceneSprites();
 
     SpriteCache& sprites() { return sprites_; }
     TextRenderer& text() { return text_; }
@@ -48,6 +55,11 @@ private:
     void FillRounded(const SDL_FRect& r, float radiusPx, Color c, float alpha);
     void DrawSliced(const SpriteCache::Texture& t, const SDL_FRect& r, float borderUnits, Vec2 objScale);
     bool SceneChanged();
+    SpriteCache::Wait SpriteWait() const {
+        return deadline_ >= kComplete ? SpriteCache::Wait::Now
+               : Now() < deadline_    ? SpriteCache::Wait::Small
+                                      : SpriteCache::Wait::Never;
+    }
 
     SDL_Renderer* renderer_;
     SpriteCache sprites_;
@@ -55,7 +67,12 @@ private:
     ShapeCache shapes_;
     CanvasView view_;
     long long frame_ = 0;
-    float preparedScale_ = 0;
+    double deadline_ = 0;
+    bool complete_ = true;
+    float rasterScale_ = 0;             // pixels per unit that sprites and texts are made at
+    float nextScale_ = 0;
+    int scaleHeld_ = 0;
+    static constexpr int kScaleSettleFrames = 10;
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
 };

@@ -256,11 +256,11 @@ public:
         if (!isPlaying()) return;
         pausedAt_ = time();
         if (mode_ == Mode::Music) {
-            Mix_PauseMusic();
+            if (session_->open() && session_->musicOwner == this) Mix_PauseMusic();
         } else if (mode_ == Mode::Chunk) {
             std::lock_guard<std::mutex> lk(state_->m);
             if (state_->started) {
-                Mix_Pause(channel_);
+                if (session_->open()) Mix_Pause(channel_);
             } else {
                 ++state_->token;  // still decoding: start afresh on UnPause
                 restart_ = true;
@@ -278,11 +278,11 @@ public:
         }
         from_ = pausedAt_;
         if (mode_ == Mode::Music) {
-            if (session_->musicOwner == this) Mix_ResumeMusic();
+            if (session_->open() && session_->musicOwner == this) Mix_ResumeMusic();
             startedAt_ = Seconds();
         } else if (mode_ == Mode::Chunk) {
             std::lock_guard<std::mutex> lk(state_->m);
-            Mix_Resume(channel_);
+            if (session_->open()) Mix_Resume(channel_);
             state_->startedAt = Seconds();
         } else {
             startedAt_ = Seconds();
@@ -307,7 +307,7 @@ public:
             restart_ = true;
             return;
         }
-        if (mode_ == Mode::Music && session_->musicOwner == this) {
+        if (mode_ == Mode::Music && session_->open() && session_->musicOwner == this) {
             Mix_SetMusicPosition(t);
             from_ = t;
             startedAt_ = Seconds();

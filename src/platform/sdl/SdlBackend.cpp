@@ -45,12 +45,28 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     }
     // Without X11 or Wayland SDL falls back to drivers that show nothing; only
     // take those when asked for by name (SDL_VIDEODRIVER).
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
-        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "evdev") == 0)) {
-        error = NoDisplay(std::string("no X11 or Wayland display; SDL found only its \"") + driver + "\" video driver");
-        SDL_Quit();
-        return nullptr;
+    auto showsNothing = [] {
+        const char* d = SDL_GetCurrentVideoDriver();
+        return d && (SDL_strcmp(d, "offscreen") == 0 || SDL_strcmp(d, "dummy") == 0 || SDL_strcmp(d, "evdev") == 0);
+    };
+    if (!SDL_getenv("SDL_VIDEODRIVER") && showsNothing()) {
+        std::string why = std::string("no X11 or Wayland display; SDL found only its \"") + SDL_GetCurrentVideoDriver() +
+                          "\" video driver";
+        // An X server that is there but busy (a virtual display on a loaded
+        // machine) can refuse a first connection: ask it by name again.
+        for (int attempt = 0; attempt < 3 && SDL_getenv("DISPLAY") && showsNothing(); ++attempt) {
+            SDL_VideoQuit();
+            if (SDL_VideoInit("x11") != 0) {
+                why = std::string("the X display ") + SDL_getenv("DISPLAY") + " refused the window (" + SDL_GetError() + ")";
+                SDL_Delay(50);
+            }
+        }
+        if (!SDL_GetCurrentVideoDriver() || showsNothing()) {
+            error = NoDisplay(why);
+            SDL_Quit();
+            return nullptr;
+        }
+        Log::Warning("the X display answered at a second try");
     }
     JapaneseFonts fonts;
     if (!FindJapaneseFonts(fonts, error)) {
@@ -65,6 +81,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
+    SDL_StopTextInput();  // the game takes no typed text: keys stay keys, no input method window
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {

@@ -15,7 +15,12 @@
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-constexpr double kQueueBudgetMs = 6;  // sprite rasterising after each present
+// While the last picture can stay on screen, a frame makes small sprites and
+// texts on the spot until this long after it began; the rest is left to the
+// background threads and the frames after.
+constexpr double kDrawBudget = 0.008;
+constexpr double kUploadBudgetMs = 4;  // textures of background rasters, after each present
+constexpr int kMaxHeldFrames = 30;     // frames a new picture may wait for its sprites
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts fonts, std::shared_ptr<MixerSession> audio)
@@ -94,9 +99,19 @@ float SdlWindow::FrameTime() {
 
 void SdlWindow::Present() {
     double start = frameStart_ > 0 ? frameStart_ : Seconds();
-    scene_->Draw(view_, frame_);
+    // A picture still missing sprites or texts (a scene just loaded) is not
+    // shown: the screen keeps the last one for a few frames while they come,
+    // and then shows what is ready. Only the very first picture waits for all.
+    bool mayHold = firstShown_ && heldFrames_ < kMaxHeldFrames;
+    bool complete = scene_->Draw(view_, frame_, firstShown_ ? start + kDrawBudget : SceneRenderer::kComplete);
+    bool hold = !complete && mayHold;
     double beforePresent = Seconds();
-    SDL_RenderPresent(renderer_);
+    if (hold) {
+        ++heldFrames_;
+    } else {
+        SDL_RenderPresent(renderer_);
+        heldFrames_ = 0;
+    }
     double presented = Seconds();
     ++frame_;
     if (!firstShown_) {
@@ -106,8 +121,7 @@ void SdlWindow::Present() {
         std::snprintf(buf, sizeof buf, "first frame %.0f ms", stats_.firstFrameMs());
         Log::Write(buf);
     }
-    // Sprites of a newly loaded scene, a few per frame.
-    scene_->WorkQueued(kQueueBudgetMs);
+    scene_->Upload(kUploadBudgetMs);
     // The frame's own work: everything since it began but the wait for the display.
     lastWork_ = Seconds() - start - (presented - beforePresent);
     Pace(presented - beforePresent);
@@ -130,7 +144,7 @@ void SdlWindow::Pace(double presentSeconds) {
 
 bool SdlWindow::Screenshot(const std::string& file) {
     // The picture is drawn again (the presented buffer is gone) and read back.
-    scene_->Draw(view_, frame_ > 0 ? frame_ - 1 : 0);
+    scene_->Draw(view_, frame_ > 0 ? frame_ - 1 : 0, SceneRenderer::kComplete);
     int w = view_.pixelW, h = view_.pixelH;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return false;

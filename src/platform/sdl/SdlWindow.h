@@ -29,6 +29,7 @@ public:
     bool headless() const override { return false; }
 
     const CanvasView& view() const { return view_; }
+    SDL_Window* window() const { return window_; }
     const FrameStats& stats() const { return stats_; }
     SceneRenderer& scene() { return *scene_; }
 
@@ -51,4 +52,5 @@ private:
     double deadline_ = 0;
     double lastFrameTime_ = 0, frameStart_ = 0, lastWork_ = 0;
     bool firstShown_ = false;
+    int heldFrames_ = 0;
 };

@@ -11,6 +11,7 @@
 
 namespace {
 constexpr size_t kTrimAbove = 192u << 20;  // bytes of textures before unused ones go
+constexpr int kSmallPixels = 160 * 160;     // quick enough to rasterise within a frame
 
 double NowMs() { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
 }  // namespace
@@ -21,16 +22,57 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {
         maxTexture_ = std::min(info.max_texture_width, info.max_texture_height);
 }
 
-SpriteCache::~SpriteCache() { Clear(); }
+SpriteCache::~SpriteCache() {
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+    Clear();
+}
+
+void SpriteCache::StartThreads() {
+    // A few threads, leaving a core to the game.
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Run(); });
+}
+
+void SpriteCache::Run() {
+    std::unique_lock<std::mutex> lk(mutex_);
+    while (true) {
+        wake_.wait(lk, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        std::shared_ptr<Job> job = std::move(queue_.front());
+        queue_.pop_front();
+        job->state = Job::Running;
+        lk.unlock();
+        std::string error;
+        SDL_Surface* s = Rasterise(job->plan, error);
+        lk.lock();
+        job->surface = s;
+        job->error = std::move(error);
+        job->state = Job::Done;
+        done_.notify_all();
+    }
+}
 
 void SpriteCache::Clear() {
+    std::unique_lock<std::mutex> lk(mutex_);
+    queue_.clear();
+    // Rasters in progress finish first; then nothing refers to the jobs.
+    done_.wait(lk, [&] {
+        return std::none_of(jobs_.begin(), jobs_.end(), [](auto& j) { return j.second->state == Job::Running; });
+    });
+    for (auto& [key, job] : jobs_)
+        if (job->surface) SDL_FreeSurface(job->surface);
+    jobs_.clear();
+    lk.unlock();
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
     files_.clear();
     failed_.clear();
-    queue_.clear();
-    queued_.clear();
     bytes_ = 0;
 }
 
@@ -43,6 +85,7 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
         Log::Warning("missing sprite \"" + id + "\" (no " + (Resources::Root() / "sprites" / id).string() + ".svg or .png)");
         return false;
     }
+    plan.id = id;
     plan.file = f->second;
     plan.svg = plan.file.extension() == ".svg";
     plan.natural = SpriteInfo::Size(id);
@@ -55,10 +98,10 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
     float bw = nat.x * pixelScale, bh = nat.y * pixelScale;
     float m = 1;
     if (SpriteInfo::Slice(id) <= 0 && drawPx.x > 0 && drawPx.y > 0) {
-        // Power-of-two steps from the natural size towards the drawn size, so
-        // that size animations do not rasterise again on every frame.
+        // The drawn size, rounded up in steps of a quarter octave (19 %): sharp,
+        // and an object growing over many frames rasterises only now and then.
         float ratio = std::max(drawPx.x / bw, drawPx.y / bh);
-        m = std::exp2(std::ceil(std::log2(ratio) - 0.1f));
+        m = std::exp2(std::ceil(4 * std::log2(ratio) - 0.05f) / 4);
         m = std::clamp(m, 1.0f / 16, 8.0f);
     }
     plan.w = std::clamp(static_cast<int>(std::lround(bw * m)), 1, maxTexture_);
@@ -67,7 +110,7 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
     return true;
 }
 
-SpriteCache::Texture* SpriteCache::Load(const std::string& id, const Plan& plan) {
+SDL_Surface* SpriteCache::Rasterise(const Plan& plan, std::string& error) {
     SDL_Surface* s = nullptr;
     if (plan.svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(plan.file.c_str(), "rb")) {
@@ -77,10 +120,15 @@ SpriteCache::Texture* SpriteCache::Load(const std::string& id, const Plan& plan)
     } else {
         s = IMG_Load(plan.file.c_str());
     }
+    if (!s) error = SDL_GetError();
+    return s;
+}
+
+SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, SDL_Surface* s, const std::string& error) {
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (!tex) {
-        failed_.insert(id);
-        Log::Warning("cannot draw the sprite " + plan.file.string() + ": " + SDL_GetError());
+        failed_.insert(plan.id);
+        Log::Warning("cannot draw the sprite " + plan.file.string() + ": " + (s ? SDL_GetError() : error));
         if (s) SDL_FreeSurface(s);
         return nullptr;
     }
@@ -97,32 +145,118 @@ SpriteCache::Texture* SpriteCache::Load(const std::string& id, const Plan& plan)
     return &(textures_[plan.key] = t);
 }
 
-const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame) {
+void SpriteCache::Enqueue(const Plan& plan, bool first) {
+    // The caller holds the lock.
+    auto job = std::make_shared<Job>();
+    job->plan = plan;
+    jobs_[plan.key] = job;
+    if (first)
+        queue_.push_front(job);
+    else
+        queue_.push_back(job);
+    if (threads_.empty()) StartThreads();
+    wake_.notify_one();
+}
+
+const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame,
+                                             Wait wait, Status* status) {
+    if (status) *status = Status::Missing;
     Plan plan;
     if (!MakePlan(id, pixelScale, drawPx, plan)) return nullptr;
-    Texture* t = nullptr;
-    if (auto it = textures_.find(plan.key); it != textures_.end()) t = &it->second;
-    if (!t) t = Load(id, plan);
-    if (t) t->lastUse = frame;
+    if (auto it = textures_.find(plan.key); it != textures_.end()) {
+        it->second.lastUse = frame;
+        if (status) *status = Status::Ready;
+        return &it->second;
+    }
+    std::unique_lock<std::mutex> lk(mutex_);
+    auto it = jobs_.find(plan.key);
+    std::shared_ptr<Job> job = it == jobs_.end() ? nullptr : it->second;
+    bool done = job && job->state == Job::Done;
+    bool running = job && job->state == Job::Running;
+    bool small = !plan.svg || plan.w * plan.h <= kSmallPixels;
+    bool here = wait == Wait::Now || (wait == Wait::Small && small && !running);
+    if (!done && !here) {
+        // Later, and before anything asked for only ahead.
+        if (!job) {
+            Enqueue(plan, true);
+        } else if (job->state == Job::Queued) {
+            auto q = std::find(queue_.begin(), queue_.end(), job);
+            if (q != queue_.end()) {
+                queue_.erase(q);
+                queue_.push_front(job);
+            }
+        }
+        if (status) *status = Status::NotYet;
+        return nullptr;
+    }
+    SDL_Surface* s = nullptr;
+    std::string error;
+    if (job && job->state == Job::Queued) {
+        queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+        job = nullptr;
+    }
+    if (job) {
+        done_.wait(lk, [&] { return job->state == Job::Done; });
+        s = job->surface;
+        error = job->error;
+        jobs_.erase(plan.key);
+        lk.unlock();
+    } else {
+        jobs_.erase(plan.key);
+        lk.unlock();
+        s = Rasterise(plan, error);
+    }
+    Texture* t = MakeTexture(plan, s, error);
+    if (t) {
+        t->lastUse = frame;
+        if (status) *status = Status::Ready;
+    }
     return t;
 }
 
 void SpriteCache::Request(const std::string& id, float pixelScale, Vec2 drawPx) {
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, plan)) return;
-    if (textures_.count(plan.key) || !queued_.insert(plan.key).second) return;
-    queue_.push_back({id, std::move(plan)});
+    if (!MakePlan(id, pixelScale, drawPx, plan) || textures_.count(plan.key)) return;
+    std::lock_guard<std::mutex> lk(mutex_);
+    if (!jobs_.count(plan.key)) Enqueue(plan, false);
 }
 
-bool SpriteCache::Work(double budgetMs) {
+bool SpriteCache::Upload(double budgetMs) {
     double end = NowMs() + budgetMs;
-    while (!queue_.empty() && NowMs() < end) {
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        queued_.erase(job.plan.key);
-        if (!textures_.count(job.plan.key) && !failed_.count(job.id)) Load(job.id, job.plan);
+    while (NowMs() < end) {
+        std::shared_ptr<Job> job;
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            for (auto& [key, j] : jobs_)
+                if (j->state == Job::Done) {
+                    job = j;
+                    break;
+                }
+            if (!job) return jobs_.empty();
+            jobs_.erase(job->plan.key);
+        }
+        MakeTexture(job->plan, job->surface, job->error);
     }
-    return queue_.empty();
+    std::lock_guard<std::mutex> lk(mutex_);
+    return jobs_.empty();
+}
+
+void SpriteCache::Finish() {
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lk(mutex_);
+            if (jobs_.empty()) return;
+            done_.wait(lk, [&] {
+                return std::any_of(jobs_.begin(), jobs_.end(), [](auto& j) { return j.second->state == Job::Done; });
+            });
+        }
+        Upload(1e9);
+    }
+}
+
+size_t SpriteCache::pending() const {
+    std::lock_guard<std::mutex> lk(mutex_);
+    return jobs_.size();
 }
 
 void SpriteCache::Trim(long long frame) {

@@ -1,17 +1,26 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/Geometry.h"
 
 // Sprite textures: SVG sprites rasterised at the window's real pixel scale
 // (kept per sprite and pixel size, so they stay sharp and are rasterised again
 // only when the scale changes), PNG sprites loaded once.
+//
+// Sprites asked for ahead (a scene just loaded) are rasterised by a few
+// background threads; the textures are made on the main thread, which alone
+// may use the renderer.
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
@@ -25,15 +34,26 @@ public:
         Vec2 natural;            // the sprite's own size (canvas units at scale 1)
         long long lastUse = 0;
     };
+    enum class Status { Ready, NotYet, Missing };
+    // How far Get may go for a sprite that is not ready.
+    enum class Wait {
+        Now,    // rasterise it here, or wait for the thread doing it
+        Small,  // rasterise it here if it is small and no thread has begun it
+        Never,  // only put it first in the queue
+    };
     // The texture for drawing sprite `id` over `drawPx` pixels (the object's own
-    // size at the window's scale); rasterised now if it is not ready. Null when
-    // the sprite does not exist or cannot be read (warned once).
-    const Texture* Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame);
-    // Queues the same raster for Work, without doing it now.
+    // size at the window's scale), or null with the status NotYet when it is not
+    // ready and `wait` does not allow making it. Missing sprites are warned about once.
+    const Texture* Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame, Wait wait,
+                       Status* status = nullptr);
+    // Queues the same raster for the background threads.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
-    // Rasterises queued sprites for up to `budgetMs`; true when none are left.
-    bool Work(double budgetMs);
-    size_t pending() const { return queue_.size(); }
+    // Makes textures of the rasters the threads finished, for up to `budgetMs`;
+    // true when nothing is left to do.
+    bool Upload(double budgetMs);
+    // Waits for every queued raster and makes its texture (tests, screenshots).
+    void Finish();
+    size_t pending() const;
     size_t rasterised() const { return rasterised_; }
     size_t bytes() const { return bytes_; }
     // Drops textures not used for a while when the cache is large.
@@ -42,25 +62,36 @@ public:
 
 private:
     struct Plan {
-        std::string key;
+        std::string id, key;
         std::filesystem::path file;
         bool svg = false;
         int w = 0, h = 0;
         Vec2 natural;
     };
+    struct Job {
+        Plan plan;
+        enum State { Queued, Running, Done } state = Queued;
+        SDL_Surface* surface = nullptr;
+        std::string error;
+    };
     bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, Plan& plan);
-    Texture* Load(const std::string& id, const Plan& plan);
+    static SDL_Surface* Rasterise(const Plan& plan, std::string& error);
+    Texture* MakeTexture(const Plan& plan, SDL_Surface* surface, const std::string& error);
+    void Enqueue(const Plan& plan, bool first);
+    void StartThreads();
+    void Run();
 
     SDL_Renderer* renderer_;
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
-    struct Job {
-        std::string id;
-        Plan plan;
-    };
-    std::deque<Job> queue_;
-    std::unordered_set<std::string> queued_;
     size_t rasterised_ = 0, bytes_ = 0;
     int maxTexture_ = 4096;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::deque<std::shared_ptr<Job>> queue_;                        // waiting for a thread
+    std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;    // every raster without a texture yet
+    std::vector<std::thread> threads_;
+    bool stop_ = false;
 };

@@ -162,9 +162,18 @@ TextLayout TextRenderer::Layout(const Label& l, Vec2 size, float pixelScale) {
                        l.lineSpacing, *metrics_);
 }
 
-const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, float pixelScale, long long frame) {
+const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, float pixelScale, long long frame,
+                                               bool mayRender, bool* notYet) {
     if (label.text().empty() || size.x <= 0 || size.y <= 0) return nullptr;
     Key key = KeyOf(label, size, pixelScale);
+    auto found = cache_.find(&label);
+    if ((found == cache_.end() || !(found->second.key == key)) && !mayRender) {
+        // Over the frame's budget: the text as it was (if any) until the next frame.
+        if (notYet) *notYet = true;
+        if (found == cache_.end()) return nullptr;
+        found->second.lastFrame = frame;
+        return found->second.picture.texture ? &found->second.picture : nullptr;
+    }
     Entry& e = cache_[&label];
     e.lastFrame = frame;
     if (!(e.key == key)) {

@@ -58,8 +58,11 @@ public:
         int w = 0, h = 0;
         float fontSize = 0;  // the size used after shrinking to fit, canvas units
     };
-    // `size` is the label's own rectangle in canvas units; null when there is nothing to draw.
-    const Picture* Get(const Label& label, Vec2 size, float pixelScale, long long frame);
+    // `size` is the label's own rectangle in canvas units; null when there is
+    // nothing to draw. When the text needs rendering and `mayRender` is false,
+    // `notYet` is set and the label's previous picture (if any) comes back.
+    const Picture* Get(const Label& label, Vec2 size, float pixelScale, long long frame, bool mayRender = true,
+                       bool* notYet = nullptr);
     // Frees the pictures of labels not drawn for a while.
     void Collect(long long frame);
     size_t renders() const { return renders_; }
