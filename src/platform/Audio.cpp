@@ -1,5 +1,6 @@
 #include "platform/Audio.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -32,7 +33,10 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const 
 float AudioDevice::FileLength(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return -1;
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), {});
+    // The headers at the start, and for Ogg the last page near the end.
+    std::vector<unsigned char> b(4096);
+    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    b.resize(static_cast<size_t>(in.gcount()));
     if (b.size() >= 44 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
         uint32_t byteRate = 0;
         for (size_t p = 12; p + 8 <= b.size();) {
@@ -45,15 +49,21 @@ float AudioDevice::FileLength(const std::filesystem::path& file) {
         return -1;
     }
     if (b.size() >= 58 && std::memcmp(b.data(), "OggS", 4) == 0) {
-        // Sample rate from the identification header; length from the last page's granule.
         size_t segs = b[26];
         size_t packet = 27 + segs;
         if (packet + 16 > b.size() || std::memcmp(&b[packet], "\x01vorbis", 7) != 0) return -1;
         uint32_t rate = Le32(&b[packet + 12]);
         if (!rate) return -1;
-        for (size_t p = b.size() - 27; p > 0; --p) {
-            if (std::memcmp(&b[p], "OggS", 4) == 0) {
-                uint64_t granule = Le64(&b[p + 6]);
+        in.clear();
+        in.seekg(0, std::ios::end);
+        auto size = static_cast<std::streamoff>(in.tellg());
+        std::streamoff from = std::max<std::streamoff>(0, size - 65536);
+        in.seekg(from);
+        std::vector<unsigned char> tail(static_cast<size_t>(size - from));
+        in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+        for (size_t p = tail.size() >= 27 ? tail.size() - 27 : 0; p-- > 0;) {
+            if (std::memcmp(&tail[p], "OggS", 4) == 0) {
+                uint64_t granule = Le64(&tail[p + 6]);
                 return static_cast<float>(static_cast<double>(granule) / rate);
             }
         }

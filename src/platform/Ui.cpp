@@ -7,7 +7,8 @@
 #include <fstream>
 #include <map>
 #include <numbers>
-#include <regex>
+#include <cctype>
+#include <cstdlib>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -209,7 +210,7 @@ bool IsTarget(const SceneObject* o) {
 void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best, bool blocked) {
     if (!o->activeInHierarchy() || o->destroyed()) return;
     SceneObject::Placement pl = o->Place(pp);
-    if (o->Get<ClipRect>() && !pl.world.Contains(p)) return;
+    if (ClipRect* clip = o->Get<ClipRect>(); clip && clip->enabled() && !pl.world.Contains(p)) return;
     if (FadeGroup* g = o->Get<FadeGroup>(); g && g->enabled() && !g->blocksPointer) blocked = true;
     if (!blocked && IsTarget(o) && pl.world.Contains(p)) best = o;
     for (auto& c : o->children()) HitWalk(c.get(), pl, p, best, blocked);
@@ -308,6 +309,22 @@ std::map<std::string, SpriteMeta>& spriteCache() {
     static std::map<std::string, SpriteMeta> m;
     return m;
 }
+
+
+// A plain number attribute of the root tag, such as width="160"; 0 when absent.
+float SvgLength(const std::string& tag, const std::string& attribute) {
+    for (size_t at = tag.find(attribute); at != std::string::npos; at = tag.find(attribute, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        size_t i = at + attribute.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) ++i;
+        return std::strtof(tag.c_str() + i, nullptr);
+    }
+    return 0;
+}
 }  // namespace
 
 Vec2 SpriteInfo::Size(const std::string& id) {
@@ -331,10 +348,7 @@ Vec2 SpriteInfo::Size(const std::string& id) {
             size_t end = svg == std::string::npos ? std::string::npos : head.find('>', svg);
             if (end != std::string::npos) {
                 std::string tag = head.substr(svg, end - svg);
-                std::smatch m;
-                static const std::regex w(R"(\swidth\s*=\s*["']([0-9.]+))"), h(R"(\sheight\s*=\s*["']([0-9.]+))");
-                if (std::regex_search(tag, m, w)) meta.size.x = std::stof(m[1]);
-                if (std::regex_search(tag, m, h)) meta.size.y = std::stof(m[1]);
+                meta.size = {SvgLength(tag, "width"), SvgLength(tag, "height")};
             }
         }
     }
