@@ -1,6 +1,10 @@
 // The cost of one headless frame: an empty scene, and a busy one.
 #include <benchmark/benchmark.h>
 
+#include "data/CsvReader.h"
+#include "data/DataGames.h"
+#include "data/DataMes.h"
+#include "data/DataParam.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Tween.h"
@@ -69,6 +73,22 @@ void BusyScene(benchmark::State& state) {
     ResetEngine();
 }
 BENCHMARK(BusyScene);
+// Loading the four tables from content/CSV, as the first use of each does.
+void LoadTables(benchmark::State& state) {
+    for (auto _ : state) {
+        DataParam::ResetForTests();
+        DataMes::ResetForTests();
+        DataGames::ResetForTests();
+        DataParam::Init();
+        DataMes::Init();
+        DataGames::Init();
+        CsvRows staff = CsvReader::LoadTable("CSV/staff");
+        benchmark::DoNotOptimize(staff);
+    }
+    state.counters["messages"] = static_cast<double>(DataMes::data().size());
+    state.counters["games"] = static_cast<double>(DataGames::data().size());
+}
+BENCHMARK(LoadTables)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
