@@ -20,12 +20,9 @@ void HolidayUpToNextDay(GameHarness& g, robust::Pilot& p, int day) {
 }
 
 // The day ends once, however often "next day" is pressed while the next one is
-// being set up (on fifth and tenth days the wipe waits for the advert first).
-// Today a second press a few frames later ends the next day too: the day is
-// skipped, and on a stream day the history gets a stream that never happened,
-// with the change of the day before (MainManager::ToDay disables the event
-// system only after the advert; ActResultManager::OnNextDay has no guard).
-TEST(RobustInput, DISABLED_ASecondNextDayPressWhileTheDayChangesIsIgnored) {
+// being set up (on fifth and tenth days the wipe waits for the advert first):
+// a second press would skip a day and record a stream that never happened.
+TEST(RobustInput, ASecondNextDayPressWhileTheDayChangesIsIgnored) {
     for (int day : {3, 4, 9}) {
         SCOPED_TRACE("day " + std::to_string(day + 1));
         GameHarness g;

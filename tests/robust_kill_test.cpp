@@ -377,7 +377,8 @@ TEST(RobustKill, TheHarnessCatchesASaveSplitAcrossTwoTransactions) {
     for (const auto& f : t.failures)
         named = named || (f.find("torn save") != std::string::npos && f.find("param_") != std::string::npos);
     EXPECT_TRUE(named) << "the report names the keys of the older half";
-    if (std::getenv("STREAMER_TEST_LOG")) for (const auto& f : t.failures) std::printf("%s\n", f.c_str());
+    if (std::getenv("STREAMER_TEST_LOG"))
+        for (const auto& f : t.failures) std::printf("%s\n", f.c_str());
 }
 
 TEST(RobustKill, KillsNeverLeaveABrokenOrMixedSave) {

@@ -282,9 +282,9 @@ void CheckGames(Checker& c, const std::map<int32_t, Entry<DataGames::Data>>& g) 
     if (!g.count(0))
         c.At(kGames, 1, "game 0 is missing; every text of a stream day reads it until the first game is picked");
     for (const auto& [id, e] : g) {
-        auto stars = [&, id = id](const char* field, int32_t v) {
+        auto stars = [&c, id = id, line = e.line](const char* field, int32_t v) {
             if (v < 0 || v > 5)
-                c.At(kGames, e.line,
+                c.At(kGames, line,
                      "game " + std::to_string(id) + ": " + field + " is " + std::to_string(v) + "; it must be 0 to 5");
         };
         stars("demand", e.data.demand);

@@ -38,5 +38,6 @@ std::string DumpSaveJson() {
             j[key] = {{"unreadable", text}, {"reason", e.what()}};
         }
     }
-    return j.dump(2);
+    // A damaged text that is not UTF-8 still shows, its bad bytes replaced.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

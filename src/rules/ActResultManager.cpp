@@ -274,6 +274,9 @@ void ActResultManager::OnNextDay() {
         SetTotal(finalVal);
         return;
     }
+    // The day ends once: a second press while the next day is set up (the
+    // transition waits for an advert first) would end that day too.
+    Show(buttonNextDay, false);
     if (SaveData::day + 1 >= SaveData::goalDay()) {
         Log::Write("目標達成確認");
         if (SaveData::enrollment < SaveData::goalVal()) {

@@ -71,9 +71,22 @@ int32_t& SaveData::Ability(int index) {
     return none = 0;
 }
 
+namespace {
+// A number no career can reach is damage too: the day loop would overflow on it
+// or could not go on.
+template <class T>
+T InRange(const std::string& key, T value, T min, T max, T def) {
+    if (value >= min && value <= max) return value;
+    Unreadable(key, std::to_string(value) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    return def;
+}
+constexpr int32_t kMaxAbility = 1'000'000;
+constexpr int64_t kMaxEnrollment = 1'000'000'000'000'000LL;
+}  // namespace
+
 void SaveData::Load() {
-    for (int i = 0; i < 6; ++i) Ability(i) = LoadInt(kAbilityKeys[i], 0);
-    power = LoadInt("power", 100);
+    for (int i = 0; i < 6; ++i) Ability(i) = InRange(kAbilityKeys[i], LoadInt(kAbilityKeys[i], 0), 0, kMaxAbility, 0);
+    power = InRange("power", LoadInt("power", 100), 0, 100, 100);
     {
         auto v = store().Get("enrollment");
         if (!v) {
@@ -85,7 +98,9 @@ void SaveData::Load() {
             enrollment = 0;
         }
     }
+    enrollment = InRange<int64_t>("enrollment", enrollment, -kMaxEnrollment, kMaxEnrollment, 0);
     day = LoadInt("day", 0);
+    if (day < 0 || day > lastDay()) day = InRange("day", day, 0, lastDay(), 0);
     LoadOption();
     games = LoadListKey<int32_t>("games");
     addHistory = LoadListKey<int64_t>("addHistory");
