@@ -68,22 +68,14 @@ public:
 
     void Frame() {
         Input::BeginFrame();
-        if (releasing_ == 2) {
-            Input::pointerUp = true;
-            Input::pointerHeld = false;
-        } else if (releasing_ == 1) {
-            Input::pointerPresent = false;
-        }
-        if (releasing_ > 0) --releasing_;
+        finger_.Step();
         if (pressNext_) {
             Input::pressBegan = true;
             pressNext_ = false;
         }
         if (tapNext_) {
-            Input::pointer = tapAt_;
-            Input::pointerDown = Input::pointerHeld = Input::pointerPresent = Input::pressBegan = true;
+            finger_.Tap(tapAt_);
             tapNext_ = false;
-            releasing_ = 2;
         }
         if (driver) driver(frameTime);
         World::main().Frame(frameTime);
@@ -170,6 +162,6 @@ public:
 private:
     int sink_ = 0;
     bool pressNext_ = false, tapNext_ = false;
-    int releasing_ = 0;
+    Finger finger_;
     Vec2 tapAt_{};
 };

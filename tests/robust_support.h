@@ -51,22 +51,14 @@ public:
 
     void Frame() {
         Input::BeginFrame();
-        if (releasing_ == 2) {
-            Input::pointerUp = true;
-            Input::pointerHeld = false;
-        } else if (releasing_ == 1) {
-            Input::pointerPresent = false;
-        }
-        if (releasing_ > 0) --releasing_;
+        finger_.Step();
         if (press_) {
             Input::pressBegan = true;
             press_ = false;
         }
         if (tap_) {
-            Input::pointer = tapAt_;
-            Input::pointerDown = Input::pointerHeld = Input::pointerPresent = Input::pressBegan = true;
+            finger_.Tap(tapAt_);
             tap_ = false;
-            releasing_ = 2;
         }
         World::main().Frame(0.1f);
         ++framesRun;
@@ -170,7 +162,8 @@ public:
 private:
     std::mt19937 rng_;
     bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false, noticeUp_ = false;
-    int releasing_ = 0, idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1, lastDay_ = 0;
+    Finger finger_;
+    int idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1, lastDay_ = 0;
     Vec2 tapAt_{};
 
     static bool Active(const std::string& path) {

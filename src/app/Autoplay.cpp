@@ -179,18 +179,8 @@ bool Autoplay::Step(float frameTime) {
     if (finished_) return true;
     Observe();
     if (finished_) return true;
-    if (release_ > 0) {
-        // The pointer goes up the frame after it went down, at the same place, then leaves.
-        Input::pointer = at_;
-        if (release_ == 2) {
-            Input::pointerUp = true;
-            Input::pointerHeld = false;
-            Input::pointerPresent = true;
-        } else {
-            Input::pointerPresent = false;
-            cooldown_ = 1;
-        }
-        --release_;
+    if (finger_.Step()) {
+        if (!finger_.busy()) cooldown_ = 1;
         return true;
     }
     if (cooldown_ > 0) {
@@ -236,17 +226,11 @@ void Autoplay::Act(const Intent& in) {
             cooldown_ = 1;
             return;
         case Intent::Tap:
-            at_ = in.target->WorldRect().Center();
-            Input::pointer = at_;
-            Input::pointerPresent = Input::pointerDown = Input::pointerHeld = Input::pressBegan = true;
-            release_ = 2;
+            finger_.Tap(in.target->WorldRect().Center());
             return;
         case Intent::Wheel:
-            at_ = in.target->WorldRect().Center();
-            Input::pointer = at_;
-            Input::pointerPresent = true;
+            finger_.Hover(in.target->WorldRect().Center());
             Input::wheel = in.wheel;
-            release_ = 1;
             return;
     }
 }

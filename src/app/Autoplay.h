@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/Input.h"
 
 class SceneObject;
 
@@ -112,10 +113,9 @@ private:
     std::mt19937_64 rng_;
     Plan plan_;
 
-    // Input in flight: frames left of a tap's release, and frames to let pass.
-    int release_ = 0;
+    // Input in flight: the tap under way, and frames to let pass.
+    Finger finger_;
     int cooldown_ = 0;
-    Vec2 at_{};
 
     // Run bookkeeping.
     bool inRun_ = false;

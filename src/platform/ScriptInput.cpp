@@ -76,17 +76,7 @@ std::string ScriptInput::TakeShot() { return std::exchange(shot_, {}); }
 
 bool ScriptInput::Step(float frameTime) {
     if (!error_.empty()) return false;
-    if (releaseFrames_ > 0) {
-        // The pointer goes up the frame after it went down, then leaves.
-        if (releaseFrames_ == 2) {
-            Input::pointerUp = true;
-            Input::pointerHeld = false;
-        } else {
-            Input::pointerPresent = false;
-        }
-        --releaseFrames_;
-        return true;
-    }
+    if (finger_.Step()) return true;
     while (pc_ < cmds_.size()) {
         Cmd& c = cmds_[pc_];
         switch (c.kind) {
@@ -111,9 +101,7 @@ bool ScriptInput::Step(float frameTime) {
                 ++pc_;
                 return true;
             case Cmd::Tap:
-                Input::pointer = {c.x, c.y};
-                Input::pointerPresent = Input::pointerDown = Input::pointerHeld = Input::pressBegan = true;
-                releaseFrames_ = 2;
+                finger_.Tap({c.x, c.y});
                 ++pc_;
                 return true;
             case Cmd::WaitFor:
@@ -140,9 +128,7 @@ bool ScriptInput::Step(float frameTime) {
                 tries_ = 0;
                 ++pc_;
                 if (c.kind == Cmd::Click) {
-                    Input::pointer = at;
-                    Input::pointerPresent = Input::pointerDown = Input::pointerHeld = Input::pressBegan = true;
-                    releaseFrames_ = 2;
+                    finger_.Tap(at);
                     return true;
                 }
                 continue;

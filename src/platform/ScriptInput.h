@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Input.h"
+
 // Scripted input: the lines of an --input file, played one frame at a time.
 //
 //   wait 30           wait 30 frames
@@ -21,7 +23,7 @@ public:
 
     // Fills Input for this frame. Returns false once the script failed.
     bool Step(float frameTime);
-    bool finished() const { return pc_ >= cmds_.size() && releaseFrames_ == 0; }
+    bool finished() const { return pc_ >= cmds_.size() && !finger_.busy(); }
     bool quitRequested() const { return quit_; }
     const std::string& error() const { return error_; }
     // A screenshot asked for in this frame, or empty.
@@ -40,7 +42,7 @@ private:
     size_t pc_ = 0;
     double waited_ = 0;
     int tries_ = 0;
-    int releaseFrames_ = 0;
+    Finger finger_;
     bool quit_ = false;
     std::string shot_;
     std::string error_;
