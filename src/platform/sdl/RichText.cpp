@@ -334,6 +334,30 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
     std::vector<size_t> lineStyle(1, 0);  // a token whose run sizes an empty line
     float x = 0;
     bool wrappedStart = false;
+    // The width of a line's tokens plus token `extra`, measured piece by piece as drawn.
+    auto DrawnWidth = [&](const std::vector<size_t>& l, size_t extra) {
+        float w = 0;
+        std::string text;
+        size_t run = SIZE_MAX;
+        int px = 0;
+        auto flush = [&] {
+            if (!text.empty()) w += m.Advance(text, px, runs[run].bold);
+            text.clear();
+        };
+        auto add = [&](size_t k) {
+            const Token& t = toks[k];
+            if (t.run != run || t.px != px) {
+                flush();
+                run = t.run;
+                px = t.px;
+            }
+            text += t.text;
+        };
+        for (size_t k : l) add(k);
+        add(extra);
+        flush();
+        return w;
+    };
     auto widthOf = [&](const std::vector<size_t>& l) {
         float w = 0, trailing = 0;
         for (size_t k : l) {
@@ -354,7 +378,10 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
         }
         auto& cur = lines.back();
         if (t.kind == Token::Space && cur.empty() && wrappedStart) continue;
-        if (wrap && !cur.empty() && t.kind != Token::Space && x + t.width > maxWidth + 0.5f) {
+        // Words measured one by one come out a little narrower than the line they make
+        // (kerning, overhangs): the test measures the line as it would be drawn.
+        if (wrap && !cur.empty() && t.kind != Token::Space && x + t.width > maxWidth * 0.9f &&
+            DrawnWidth(cur, k) > maxWidth + 0.5f) {
             std::vector<size_t> carry;
             if (!t.breakBefore) {
                 // Move the tail from the last break opportunity along with this token.
@@ -400,7 +427,13 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
             line.pieces.back().text += t.text;
             px += t.width;
         }
-        line.width = widthOf(l);
+        // Each piece is drawn as one string: place the next one where it really ends.
+        float at = 0;
+        for (auto& p : line.pieces) {
+            p.x = at;
+            at += m.Advance(p.text, p.px, runs[p.run].bold);
+        }
+        line.width = std::max(widthOf(l), at);
         auto measureStyle = [&](size_t run, int size) {
             line.height = std::max(line.height, m.Height(size, runs[run].bold));
             line.ascent = std::max(line.ascent, m.Ascent(size, runs[run].bold));
