@@ -9,8 +9,7 @@
 // ---- FontCache
 
 FontCache::~FontCache() {
-    for (auto& e : open_) TTF_CloseFont(e.font);
-    for (TTF_Font* f : measure_)
+    for (TTF_Font* f : fonts_by_weight_)
         if (f) TTF_CloseFont(f);
 }
 
@@ -27,36 +26,23 @@ TTF_Font* FontCache::Open(int px, bool bold) {
     return f;
 }
 
+// One open face per weight, resized on demand: a CJK face costs megabytes, and
+// texts are rendered only when they change.
 TTF_Font* FontCache::Get(int px, bool bold) {
-    for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->px == px && it->bold == bold) {
-            open_.splice(open_.begin(), open_, it);
-            return open_.front().font;
-        }
+    int w = bold ? 1 : 0;
+    if (!fonts_by_weight_[w]) {
+        fonts_by_weight_[w] = Open(px, bold);
+        px_[w] = px;
+        return fonts_by_weight_[w];
     }
-    TTF_Font* f = Open(px, bold);
-    if (!f) return nullptr;
-    open_.push_front({px, bold, f});
-    while (open_.size() > kMaxOpen) {
-        TTF_CloseFont(open_.back().font);
-        open_.pop_back();
+    if (px_[w] != px) {
+        TTF_SetFontSize(fonts_by_weight_[w], px);
+        px_[w] = px;
     }
-    return f;
+    return fonts_by_weight_[w];
 }
 
-TTF_Font* FontCache::Measurer(int px, bool bold) {
-    int w = bold ? 1 : 0;
-    if (!measure_[w]) {
-        measure_[w] = Open(px, bold);
-        measurePx_[w] = px;
-        return measure_[w];
-    }
-    if (measurePx_[w] != px) {
-        TTF_SetFontSize(measure_[w], px);
-        measurePx_[w] = px;
-    }
-    return measure_[w];
-}
+TTF_Font* FontCache::Measurer(int px, bool bold) { return Get(px, bold); }
 
 // ---- Metrics from the fonts
 

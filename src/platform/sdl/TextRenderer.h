@@ -2,7 +2,6 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,24 +20,17 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // A font for rendering at a pixel size; null (and logged once) when it cannot be opened.
+    // The font of a weight at a pixel size; null (and logged once) when it cannot be opened.
+    // The pointer stays valid, but its size follows the latest call.
     TTF_Font* Get(int px, bool bold);
-    // A font for measuring only: one per weight, resized on demand.
     TTF_Font* Measurer(int px, bool bold);
 
 private:
     TTF_Font* Open(int px, bool bold);
     JapaneseFonts fonts_;
-    struct Entry {
-        int px;
-        bool bold;
-        TTF_Font* font;
-    };
-    std::list<Entry> open_;  // most recent first
-    TTF_Font* measure_[2] = {nullptr, nullptr};
-    int measurePx_[2] = {0, 0};
+    TTF_Font* fonts_by_weight_[2] = {nullptr, nullptr};
+    int px_[2] = {0, 0};
     bool failed_ = false;
-    static constexpr size_t kMaxOpen = 8;
 };
 
 // Label texts rendered once at the window's pixel scale and kept until they
