@@ -68,35 +68,16 @@ void ActConfirmationManager::OnOpen(int p1) {
 void ActConfirmationManager::ActStart() {
     Log::Write("MainManager.powerVar " + std::to_string(MainManager::powerVar()));
     if (SaveData::power - MainManager::powerVar() < 0) return;
-    if (running_) return;
-    switch (MainManager::actType) {
-        case 0:
-            ActResultManager::ActStreamResult();
-            running_ = true;
-            StartSequence(StreamStart());
-            break;
-        case 1:
-            ActResultManager::ActInfoResult();
-            running_ = true;
-            StartSequence(MiniStart());
-            break;
-        case 2:
-            ActResultManager::ActHolidayResult();
-            running_ = true;
-            StartSequence(MiniStart());
-            break;
-        case 3:
-            ActResultManager::ActShopResult();
-            running_ = true;
-            StartSequence(MiniStart());
-            break;
-        default:
-            return;
-    }
-    if (running_) {
-        Show(buttons.get(), false);
-        Show(back.get(), false);
-    }
+    int type = MainManager::actType;
+    if (running_ || type < 0 || type > 3) return;
+    // The whole outcome is drawn now; the presentation only reveals it.
+    static void (*const kOutcome[4])() = {&ActResultManager::ActStreamResult, &ActResultManager::ActInfoResult,
+                                          &ActResultManager::ActHolidayResult, &ActResultManager::ActShopResult};
+    kOutcome[type]();
+    running_ = true;
+    Show(buttons.get(), false);
+    Show(back.get(), false);
+    StartSequence(type == 0 ? StreamStart() : MiniStart());
 }
 
 Seq ActConfirmationManager::StreamStart() {
@@ -107,19 +88,12 @@ Seq ActConfirmationManager::StreamStart() {
         co_await t->StartDialog(pages, faces);
         t->object()->SetActive(false);
     }
-    if (MiniManager* m = mini.get()) {
-        m->object()->SetActive(true);
-        co_await m->SetPlay();
-        m->object()->SetActive(false);
-    }
-    running_ = false;
-    if (ActResultManager* r = result.get()) {
-        r->object()->SetActive(true);
-        r->SetStatus(true);
-    }
+    co_await Perform(true);
 }
 
-Seq ActConfirmationManager::MiniStart() {
+Seq ActConfirmationManager::MiniStart() { co_await Perform(false); }
+
+Seq ActConfirmationManager::Perform(bool isStream) {
     if (MiniManager* m = mini.get()) {
         m->object()->SetActive(true);
         co_await m->SetPlay();
@@ -128,6 +102,6 @@ Seq ActConfirmationManager::MiniStart() {
     running_ = false;
     if (ActResultManager* r = result.get()) {
         r->object()->SetActive(true);
-        r->SetStatus(false);
+        r->SetStatus(isStream);
     }
 }

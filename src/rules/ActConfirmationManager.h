@@ -38,5 +38,7 @@ protected:
     void OnEnable() override;
 
 private:
+    // The performance, then the result panel.
+    Seq Perform(bool isStream);
     bool running_ = false;
 };
