@@ -22,29 +22,21 @@ void ButtonManager::GetAnimState() {
     }
 }
 
-void ButtonManager::OnPointerEnter() {
+void ButtonManager::ShowLook(const std::string& animation, const std::string& sprite, Color caption) {
     if (Animator* a = animator.get()) {
-        if (!animationA.empty()) {
+        if (!animation.empty()) {
+            // Continue the loop where it stands instead of restarting it.
             GetAnimState();
-            a->Play(animationA, 0, animTime);
+            a->Play(animation, 0, animTime);
         }
     } else if (Image* img = image.get()) {
-        if (!spriteA.empty()) img->sprite = spriteA;
+        if (!sprite.empty()) img->sprite = sprite;
     }
-    if (Label* t = text.get()) t->color = kPointerOn;
+    if (Label* t = text.get()) t->color = caption;
 }
 
-void ButtonManager::OnPointerExit() {
-    if (Animator* a = animator.get()) {
-        if (!animationB.empty()) {
-            GetAnimState();
-            a->Play(animationB, 0, animTime);
-        }
-    } else if (Image* img = image.get()) {
-        if (!spriteB.empty()) img->sprite = spriteB;
-    }
-    if (Label* t = text.get()) t->color = kNormal;
-}
+void ButtonManager::OnPointerEnter() { ShowLook(animationA, spriteA, kPointerOn); }
+void ButtonManager::OnPointerExit() { ShowLook(animationB, spriteB, kNormal); }
 
 void ButtonManager::Click() {
     // Copy: a handler may destroy this button (list rows are rebuilt on click).

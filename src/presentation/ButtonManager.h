@@ -44,5 +44,10 @@ public:
 
 protected:
     void OnEnable() override;
+
+private:
+    void ShowLook(const std::string& animation, const std::string& sprite, Color caption);
+
+protected:
     void OnFrame() override;
 };

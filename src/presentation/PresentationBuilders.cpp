@@ -14,11 +14,6 @@
 using namespace kit;
 
 namespace {
-Animator* AddAnimator(SceneObject* obj, const std::string& controller) {
-    auto* a = obj->Add<Animator>();
-    a->controller = controller;
-    return a;
-}
 
 // A circle 1040 units across: at the wipe's final scale of 0.72 it is 749
 // across, more than the 734 of the canvas diagonal, so it covers every corner.
@@ -30,14 +25,12 @@ TVManager* BuildTV(SceneObject* parent) {
     AddImage(tvObj, "tv/body");  // blocks taps on the set itself
 
     // The screen window of the body art is 240 x 160, 5 units above its centre.
-    SceneObject* screen = Sprite(tvObj, "Screen", "tv/screen_start_0", At(0, 5, 240, 160));
-    Animator* screenAnim = AddAnimator(screen, "tv_screen");
-    screen->SetActive(false);
+    Animator* screenAnim = Animated(tvObj, "Screen", "tv/screen_start_0", "tv_screen", At(0, 5, 240, 160));
+    screenAnim->object()->SetActive(false);
 
     // The presenter stands on the screen's lower edge.
-    SceneObject* man = Sprite(tvObj, "Presenter", "presenter/talk_0", At(0, -3, 116, 145));
-    Animator* manAnim = AddAnimator(man, "presenter");
-    man->SetActive(false);
+    Animator* manAnim = Animated(tvObj, "Presenter", "presenter/talk_0", "presenter", At(0, -3, 116, 145));
+    manAnim->object()->SetActive(false);
 
     // The title group: the title picture above the set, the subtitle on the dark screen.
     SceneObject* titles = Node(tvObj, "Titles", At(0, 0, 300, 230));
@@ -102,8 +95,7 @@ CircleEffect* BuildCircleEffect(SceneObject* canvas) {
 StarsManager* BuildStars(SceneObject* parent) {
     SceneObject* field = Node(parent, "Stars", At(0, 0, 320, 180));
     auto* stars = field->Add<StarsManager>();
-    SceneObject* star = Sprite(field, "Star", "fx/star_0", At(0, 0, 24, 24));
-    AddAnimator(star, "star");
+    SceneObject* star = Animated(field, "Star", "fx/star_0", "star", At(0, 0, 24, 24))->object();
     star->SetActive(false);
     stars->star = star;
     field->SetActive(false);

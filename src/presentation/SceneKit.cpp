@@ -1,6 +1,7 @@
 #include "presentation/SceneKit.h"
 
 #include "data/DataMes.h"
+#include "platform/Animator.h"
 #include "platform/World.h"
 #include "presentation/ButtonManager.h"
 #include "presentation/CameraAspect.h"
@@ -44,6 +45,13 @@ SceneObject* Sprite(SceneObject* parent, const std::string& name, const std::str
     SceneObject* o = Node(parent, name, box);
     AddImage(o, sprite)->raycastTarget = false;
     return o;
+}
+
+Animator* Animated(SceneObject* parent, const std::string& name, const std::string& firstSprite,
+                   const std::string& controller, const Box& box) {
+    auto* a = Sprite(parent, name, firstSprite, box)->Add<Animator>();
+    a->controller = controller;
+    return a;
 }
 
 SceneObject* Panel(SceneObject* parent, const std::string& name, const Box& box, const std::string& sprite) {

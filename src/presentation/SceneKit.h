@@ -6,6 +6,7 @@
 #include "platform/SceneObject.h"
 #include "platform/Ui.h"
 
+class Animator;
 class ButtonManager;
 class DataMes;
 class World;
@@ -41,6 +42,9 @@ SceneObject* Fill(SceneObject* parent, const std::string& name);  // fills the p
 Image* AddImage(SceneObject* obj, const std::string& sprite, Color color = kWhite);
 Image* AddRect(SceneObject* obj, Color color, float corner = 0);
 SceneObject* Sprite(SceneObject* parent, const std::string& name, const std::string& sprite, const Box& box);
+// An image driven by an animation state machine (controller from content/anim).
+Animator* Animated(SceneObject* parent, const std::string& name, const std::string& firstSprite,
+                   const std::string& controller, const Box& box);
 SceneObject* Panel(SceneObject* parent, const std::string& name, const Box& box, const std::string& sprite = "ui/panel");
 
 struct TextStyle {

@@ -90,9 +90,7 @@ GameInfoManager* BuildGameInfo(SceneObject* host, SceneObject* node, bool withIc
         SceneObject* icons = Node(node, "Icons", Top(0, -162, 300, 34));
         icons->Add<HorizontalStack>()->spacing = 6;
         SceneObject* tmpl = Node(node, "IconTemplate", At(0, 0, 56, 32));
-        SceneObject* pic = Node(tmpl, "Icon", Box{{0, 0}, {30, 30}, {0, 0.5f}, {0, 0.5f}});
-        AddImage(pic, "icon/Mic")->raycastTarget = false;
-        pic->Add<Animator>()->controller = "ability_icon";
+        Animated(tmpl, "Icon", "icon/Mic", "ability_icon", Box{{0, 0}, {30, 30}, {0, 0.5f}, {0, 0.5f}});
         Text(tmpl, "Need", Box{{32, 0}, {26, 30}, {0, 0.5f}, {0, 0.5f}}, "", {15, kInk, HAlign::Left, VAlign::Middle, true});
         tmpl->SetActive(false);
         info->icon = tmpl;

@@ -16,19 +16,11 @@ namespace game_scene {
 
 namespace {
 Animator* Figure(SceneObject* parent, const std::string& name, const Box& box) {
-    SceneObject* o = Node(parent, name, box);
-    AddImage(o, "streamer/wait_0")->raycastTarget = false;
-    auto* a = o->Add<Animator>();
-    a->controller = "streamer";
-    return a;
+    return Animated(parent, name, "streamer/wait_0", "streamer", box);
 }
 
 Animator* AbilityIcon(SceneObject* parent, const std::string& name, const Box& box) {
-    SceneObject* o = Node(parent, name, box);
-    AddImage(o, "icon/Mic")->raycastTarget = false;
-    auto* a = o->Add<Animator>();
-    a->controller = "ability_icon";
-    return a;
+    return Animated(parent, name, "icon/Mic", "ability_icon", box);
 }
 
 Label* ValueLabel(DataMes* m) { return m->mainText.get(); }
@@ -40,11 +32,7 @@ MiniManager* BuildPerformance(SceneObject* canvas) {
     auto* mini = root->Add<MiniManager>();
     mini->body = Figure(root, "Body", At(0, -40, 160, 160));
     Vec2 overlay{58, 78};
-    SceneObject* balloon = Node(root, "Fukidashi", At(overlay.x, overlay.y, 64, 64));
-    AddImage(balloon, "balloon/Onpu_0")->raycastTarget = false;
-    auto* fa = balloon->Add<Animator>();
-    fa->controller = "balloon";
-    mini->fukidashi = fa;
+    mini->fukidashi = Animated(root, "Fukidashi", "balloon/Onpu_0", "balloon", At(overlay.x, overlay.y, 64, 64));
     SceneObject* icons = Panel(root, "Icons", At(overlay.x, overlay.y, 120, 60));
     mini->icon = AbilityIcon(icons, "Icon", At(-32, 0, 44, 44));
     mini->value = Text(icons, "Value", At(24, 0, 64, 44), "", {26, kPrimary, HAlign::Center, VAlign::Middle, true});

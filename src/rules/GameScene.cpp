@@ -60,20 +60,11 @@ void BuildDayBanner(SceneObject* canvas, MainManager* mm) {
 void BuildMainBox(SceneObject* canvas, MainManager* mm) {
     SceneObject* box = Fill(canvas, "MainBox");
     AddImage(box, "bg/room");
-    auto moya = [&](const std::string& name, const Box& b) {
-        SceneObject* o = Sprite(box, name, "moya/" + name + "_0", b);
-        auto* a = o->Add<Animator>();
-        a->controller = "moya";
-        return a;
-    };
+    auto moya = [&](const std::string& name, const Box& b) { return Animated(box, name, "moya/" + name + "_0", "moya", b); };
     mm->moya1 = moya("moya1", At(-118, 150, 96, 96));
     mm->moya2 = moya("moya2", At(122, -92, 96, 96));
     mm->moya3 = moya("moya3", At(-122, -92, 96, 96));
-    SceneObject* body = Node(box, "Body", At(0, -36, 160, 160));
-    AddImage(body, "streamer/wait_0")->raycastTarget = false;
-    auto* figure = body->Add<Animator>();
-    figure->controller = "streamer";
-    mm->body = figure;
+    mm->body = Animated(box, "Body", "streamer/wait_0", "streamer", At(0, -36, 160, 160));
 
     // The top bar: day, power and subscribers.
     SceneObject* bar = Node(box, "TopBar", Top(0, 0, 360, 96));
