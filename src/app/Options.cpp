@@ -27,6 +27,7 @@ std::string Options::Usage() {
            "  --input FILE         play a script of taps, clicks and waits\n"
            "  --screenshot FILE    write a PNG of the picture after the last frame (window only)\n"
            "  --size WxH           window size in pixels (default 450x800)\n"
+           "  --renderer KIND      draw with auto (default), gpu or software\n"
            "  --dump-state         at exit, print the saved state in memory as JSON\n"
            "  --dump-save          print the stored save as JSON and exit\n"
            "  --check-content      check the tables in content/CSV and exit\n"
@@ -84,6 +85,12 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.lang)) return false;
             if (o.lang != "ja" && o.lang != "en") {
                 error = "--lang takes ja or en, not \"" + o.lang + "\"";
+                return false;
+            }
+        } else if (a == "--renderer") {
+            if (!value(o.renderer)) return false;
+            if (o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "software") {
+                error = "--renderer takes auto, gpu or software, not \"" + o.renderer + "\"";
                 return false;
             }
         } else if (a == "--size") {

@@ -20,6 +20,7 @@ struct Options {
     std::string inputFile;
     std::string screenshot;
     int width = 450, height = 800;
+    std::string renderer = "auto";  // the window's renderer: auto, gpu or software
     std::string autoplay;
     int runs = 1;
     int simulate = 0;

@@ -25,8 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 constexpr SDL_Color kBg{32, 64, 128, 255};
 
-// A 540 x 960 window: the canvas fills it at 1.5 pixels per unit.
-class WindowTest : public testing::Test {
+// A 540 x 960 window: the canvas fills it at 1.5 pixels per unit; drawn by
+// each renderer the game may choose.
+class WindowTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         oldRoot_ = Resources::Root();
@@ -34,6 +35,7 @@ protected:
         Options o;
         o.width = 540;
         o.height = 960;
+        o.renderer = GetParam();
         std::string error;
         backend_ = CreateSdlBackend(o, error);
         ASSERT_TRUE(backend_) << error;
@@ -128,7 +130,7 @@ protected:
     } while (0)
 }  // namespace
 
-TEST_F(WindowTest, DrawsTheSceneTree) {
+TEST_P(WindowTest, DrawsTheSceneTree) {
     RectF jp{20, 540, 320, 60}, en{20, 460, 320, 60};
     Text(canvas_, "Japanese", jp, "配信スタート", 32);
     Text(canvas_, "English", en, "Start streaming", 32);
@@ -230,7 +232,7 @@ TEST_F(WindowTest, DrawsTheSceneTree) {
     EXPECT_COLOR(At(251, 624), 255, 255, 255, 3);
 }
 
-TEST_F(WindowTest, TextTagsAndShrinkToFit) {
+TEST_P(WindowTest, TextTagsAndShrinkToFit) {
     RectF tagRect{20, 540, 320, 60}, smallRect{100, 300, 160, 50}, tinyRect{100, 150, 40, 20};
     // A colour tag left open by a typing effect still colours the text.
     Text(canvas_, "Typing", tagRect, "<color=#ff0000>配信スタ", 32);
@@ -269,7 +271,7 @@ TEST_F(WindowTest, TextTagsAndShrinkToFit) {
     EXPECT_EQ(window_->scene().text().renders(), renders + 1);
 }
 
-TEST_F(WindowTest, SpritesAreRasterisedAheadAndOnce) {
+TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     // Inactive objects are rasterised too (in the background), without being drawn.
     SceneObject* later = Box(canvas_, "Later", {20, 20, 80, 80});
     later->Add<Image>()->sprite = "test/green";
@@ -297,7 +299,51 @@ TEST_F(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     EXPECT_EQ(sprites.rasterised(), done + 1);
 }
 
-TEST_F(WindowTest, ATallerWindowGetsBarsAboveAndBelow) {
+TEST_P(WindowTest, AnOpaquePictureOverTheCanvasHidesOnlyWhatLiesUnderIt) {
+    Box(canvas_, "Under", {20, 20, 80, 80})->Add<Image>()->color = {1, 0, 0, 1};
+    // A clip outside the canvas ends its subtree early: the order of drawing still matches.
+    SceneObject* away = Box(canvas_, "Away", {400, 0, 10, 10});
+    away->Add<ClipRect>();
+    Box(away, "Inside", {0, 0, 10, 10})->Add<Image>();
+    Image* cover = Box(canvas_, "Cover", {0, 0, 360, 640})->Add<Image>();
+    cover->sprite = "test/green";
+    Box(canvas_, "Over", {200, 20, 80, 80})->Add<Image>()->color = {0, 0, 1, 1};
+    Render();
+    EXPECT_COLOR(At(60, 60), 0x33, 0xCC, 0x66, 6);
+    EXPECT_COLOR(At(240, 60), 0, 0, 255, 6);
+    // See-through, it hides nothing.
+    cover->color.a = 0.5f;
+    Render();
+    EXPECT_COLOR(At(60, 60), (0x33 + 255) / 2, 0xCC / 2, 0x66 / 2, 8);
+    EXPECT_COLOR(At(160, 300), (0x33 + kBg.r) / 2, (0xCC + kBg.g) / 2, (0x66 + kBg.b) / 2, 8);
+    EXPECT_COLOR(At(240, 60), 0, 0, 255, 6);
+}
+
+TEST_P(WindowTest, AResizingSpriteIsRasterisedNowAndThenAndExactlyAtRest) {
+    SceneObject* grow = Box(canvas_, "Grow", {20, 20, 40, 40});
+    grow->Add<Image>()->sprite = "test/split";
+    Render();
+    SpriteCache& sprites = window_->scene().sprites();
+    sprites.Finish();
+    size_t before = sprites.rasterised();
+    for (int i = 1; i <= 20; ++i) {
+        grow->rect.sizeDelta = {40.0f + static_cast<float>(i), 40.0f + static_cast<float>(i)};
+        backend_->Present();
+    }
+    sprites.Finish();
+    EXPECT_LE(sprites.rasterised() - before, 4u) << "a raster per size step, not per frame";
+    backend_->Present();
+    sprites.Finish();
+    Render();
+    // At rest, 60 units wide (90 pixels from pixel 30): its own raster, copied pixel for pixel.
+    const SpriteCache::Texture* t = sprites.Peek("test/split", 1.5f, {90, 90});
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->w, 90);
+    EXPECT_COLOR(Pixel(74, 880), 255, 0, 0, 30);
+    EXPECT_COLOR(Pixel(75, 880), 0, 0, 255, 30);
+}
+
+TEST_P(WindowTest, ATallerWindowGetsBarsAboveAndBelow) {
     Text(canvas_, "Caption", {20, 300, 320, 40}, "配信スタート", 20);
     Render();
     SDL_SetWindowSize(window_->window(), 540, 1200);
@@ -318,7 +364,7 @@ TEST_F(WindowTest, ATallerWindowGetsBarsAboveAndBelow) {
     EXPECT_EQ(window_->view().scale, 1.5f);
 }
 
-TEST_F(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
+TEST_P(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
     fs::path dir = fs::temp_directory_path() / ("sdl_store_" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::string file = (dir / "save.db").string();
@@ -343,6 +389,9 @@ TEST_F(WindowTest, BackgroundFlushesTheStoreAndClosingEndsTheLoop) {
 }
 
 // Without X11 or Wayland the window cannot open; the message says what to do instead.
+INSTANTIATE_TEST_SUITE_P(Renderers, WindowTest, testing::Values("software", "gpu"),
+                         [](const auto& param) { return std::string(param.param); });
+
 TEST(SdlBackend, NoDisplayIsAClearError) {
     std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";

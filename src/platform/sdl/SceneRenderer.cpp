@@ -52,6 +52,7 @@ bool SceneRenderer::SceneChanged() {
     std::vector<std::pair<const SceneObject*, size_t>> now;
     for (auto& r : World::main().roots()) now.emplace_back(r.get(), r->children().size());
     bool changed = now != roots_ || World::main().sceneName() != sceneName_;
+    if (changed) drawnPx_.clear();
     roots_ = std::move(now);
     sceneName_ = World::main().sceneName();
     return changed;
@@ -115,12 +116,26 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double deadlin
     if (SceneChanged()) QueueSceneSprites();
 
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
-    SDL_RenderClear(renderer_);
     SDL_Rect canvas = Snap({view.x0, view.y0, view.w, view.h});
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-    SDL_RenderFillRect(renderer_, &canvas);
+    canvas_ = canvas;
+    // What lies under the last opaque picture that covers the whole canvas is
+    // not drawn: a software renderer pays for every pixel of every layer.
+    findingCover_ = true;
+    order_ = cover_ = 0;
+    for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
+    findingCover_ = false;
+    order_ = 0;
+    // The bars when the window's shape leaves some, then the canvas unless a
+    // picture covers it: a software renderer pays for each full-window fill.
+    if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.pixelW || canvas.h < view.pixelH) {
+        SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
+        SDL_RenderClear(renderer_);
+    }
+    if (cover_ == 0) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
+        SDL_RenderFillRect(renderer_, &canvas);
+    }
     SDL_RenderSetClipRect(renderer_, &canvas);
     for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -140,26 +155,48 @@ void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& par
         SDL_Rect mine = Snap(ToPixels(view_, pl.world));
         // An empty clip would switch clipping off in SDL: nothing inside is visible.
         if (!SDL_IntersectRect(&clip, &mine, &inner)) return;
-        SDL_RenderSetClipRect(renderer_, &inner);
+        if (!findingCover_) SDL_RenderSetClipRect(renderer_, &inner);
     }
-    if (const Image* img = Enabled<Image>(o)) {
-        if (const HoleMask* mask = Enabled<HoleMask>(o))
-            DrawMasked(*img, *mask, pl, alpha, inner);
-        else
-            DrawImage(*img, pl, alpha);
+    long long order = ++order_;
+    if (findingCover_) {
+        if (Covers(o, pl, alpha, inner, canvas_)) cover_ = order;
+    } else if (order >= cover_) {
+        if (const Image* img = Enabled<Image>(o)) {
+            if (const HoleMask* mask = Enabled<HoleMask>(o))
+                DrawMasked(*img, *mask, pl, alpha, inner);
+            else
+                DrawImage(*img, pl, alpha);
+        }
+        if (const Label* label = Enabled<Label>(o)) DrawLabel(*label, pl, alpha);
+        if (const ParticleBurst* pb = Enabled<ParticleBurst>(o); pb && !pb->particles.empty()) DrawParticles(*pb, pl, alpha);
     }
-    if (const Label* label = Enabled<Label>(o)) DrawLabel(*label, pl, alpha);
-    if (const ParticleBurst* pb = Enabled<ParticleBurst>(o); pb && !pb->particles.empty()) DrawParticles(*pb, pl, alpha);
     for (auto& c : o.children()) Walk(*c, pl, alpha, inner);
-    if (clips) SDL_RenderSetClipRect(renderer_, &clip);
+    if (clips && !findingCover_) SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
-    float a = c.a * alpha;
-    if (a <= 0 || r.w <= 0 || r.h <= 0) return;
-    SDL_SetRenderDrawBlendMode(renderer_, a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), Byte(a));
-    SDL_RenderFillRectF(renderer_, &r);
+    Uint8 a = Byte(c.a * alpha);
+    if (a == 0 || r.w <= 0 || r.h <= 0) return;
+    SDL_Texture* swatch = a < 255 ? shapes_.Swatch(Byte(c.r), Byte(c.g), Byte(c.b)) : nullptr;
+    if (!swatch) {
+        SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return;
+    }
+    // See-through: tiles of the colour's swatch, pixel for pixel, inside the
+    // rectangle's pixels (only the part inside the clip).
+    SDL_Rect px = Snap(r), clip, area;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RenderIsClipEnabled(renderer_) ? !SDL_IntersectRect(&px, &clip, &area) : (area = px, false)) return;
+    SDL_SetTextureAlphaMod(swatch, a);
+    constexpr int n = ShapeCache::kSwatch;
+    for (int y = area.y; y < area.y + area.h; y += n)
+        for (int x = area.x; x < area.x + area.w; x += n) {
+            SDL_Rect dst{x, y, std::min(n, area.x + area.w - x), std::min(n, area.y + area.h - y)};
+            SDL_Rect src{0, 0, dst.w, dst.h};
+            SDL_RenderCopy(renderer_, swatch, &src, &dst);
+        }
 }
 
 void SceneRenderer::FillRounded(const SDL_FRect& r, float radius, Color c, float alpha) {
@@ -180,22 +217,6 @@ void SceneRenderer::FillRounded(const SDL_FRect& r, float radius, Color c, float
     Fill({r.x, r.y + radius, r.w, r.h - 2 * radius}, c, alpha);
 }
 
-void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, const SDL_FRect& r, float border, Vec2 objScale) {
-    // Source borders in texture pixels; drawn borders in canvas units at the object's scale.
-    float perUnit = t.natural.x > 0 ? t.w / t.natural.x : 1;
-    int bs = std::clamp(static_cast<int>(std::lround(border * perUnit)), 0, std::min(t.w, t.h) / 2);
-    float bx = std::min(border * view_.scale * std::abs(objScale.x), r.w / 2);
-    float by = std::min(border * view_.scale * std::abs(objScale.y), r.h / 2);
-    const int sx[4] = {0, bs, t.w - bs, t.w}, sy[4] = {0, bs, t.h - bs, t.h};
-    const float dx[4] = {r.x, r.x + bx, r.x + r.w - bx, r.x + r.w}, dy[4] = {r.y, r.y + by, r.y + r.h - by, r.y + r.h};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            SDL_Rect src{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-            SDL_FRect dst{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (src.w > 0 && src.h > 0 && dst.w > 0 && dst.h > 0) SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
-        }
-}
-
 void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha) {
     float a = img.color.a * alpha;
     if (a <= 0) return;
@@ -211,26 +232,60 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
         return;
     }
     Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
+    auto [last, fresh] = drawnPx_.try_emplace(&img, px);
+    bool resizing = !fresh && (last->second.x != px.x || last->second.y != px.y);
+    last->second = px;
     SpriteCache::Status status;
-    const SpriteCache::Texture* t = sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status);
-    if (status == SpriteCache::Status::NotYet) complete_ = false;
+    const SpriteCache::Texture* t = sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing);
+    // Just come to rest: the raster of its last frames of change serves while
+    // the one of its final size is made.
+    if (!t && status == SpriteCache::Status::NotYet && !fresh && !resizing)
+        t = sprites_.Peek(img.sprite, rasterScale_, px, true);
+    if (!t && status == SpriteCache::Status::NotYet) complete_ = false;
     if (!t) return;
     SDL_SetTextureColorMod(t->texture, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
     SDL_SetTextureAlphaMod(t->texture, Byte(a));
-    if (float border = SpriteInfo::Slice(img.sprite); border > 0) return DrawSliced(*t, r, border, pl.scale);
-    if (img.preserveAspect && t->w > 0 && t->h > 0) {
-        float ar = static_cast<float>(t->w) / static_cast<float>(t->h);
-        if (r.w / r.h > ar) {
-            float w = r.h * ar;
-            r.x += (r.w - w) / 2;
-            r.w = w;
-        } else {
-            float h = r.w / ar;
-            r.y += (r.h - h) / 2;
-            r.h = h;
-        }
-    }
+    // An opaque picture drawn at full alpha is copied, not blended.
+    SDL_SetTextureBlendMode(t->texture, t->opaque && Byte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (img.preserveAspect) r = FitAspect(r, *t);
+    // Drawn within a pixel of its raster's size: pixel for pixel, which keeps it
+    // sharp and spares a software renderer its stretching.
+    if (std::abs(r.w - static_cast<float>(t->w)) < 1 && std::abs(r.h - static_cast<float>(t->h)) < 1)
+        r = {std::round(r.x + (r.w - static_cast<float>(t->w)) / 2), std::round(r.y + (r.h - static_cast<float>(t->h)) / 2),
+             static_cast<float>(t->w), static_cast<float>(t->h)};
     SDL_RenderCopyExF(renderer_, t->texture, nullptr, &r, 0, nullptr, flip);
+}
+
+SDL_FRect SceneRenderer::FitAspect(SDL_FRect r, const SpriteCache::Texture& t) {
+    if (t.w <= 0 || t.h <= 0) return r;
+    float ar = static_cast<float>(t.w) / static_cast<float>(t.h);
+    if (r.w / r.h > ar) {
+        float w = r.h * ar;
+        r.x += (r.w - w) / 2;
+        r.w = w;
+    } else {
+        float h = r.w / ar;
+        r.y += (r.h - h) / 2;
+        r.h = h;
+    }
+    return r;
+}
+
+bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
+                           const SDL_Rect& canvas) {
+    const Image* img = Enabled<Image>(o);
+    if (!img || Enabled<HoleMask>(o) || !SDL_RectEquals(&clip, &canvas) || Byte(img->color.a * alpha) != 255) return false;
+    SDL_FRect r = ToPixels(view_, pl.world);
+    if (!img->sprite.empty()) {
+        Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
+        const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
+        if (!t || !t->opaque) return false;
+        if (img->preserveAspect) r = FitAspect(r, *t);
+    } else if (img->cornerRadius > 0) {
+        return false;
+    }
+    return r.x <= static_cast<float>(canvas.x) && r.y <= static_cast<float>(canvas.y) &&
+           r.x + r.w >= static_cast<float>(canvas.x + canvas.w) && r.y + r.h >= static_cast<float>(canvas.y + canvas.h);
 }
 
 void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,

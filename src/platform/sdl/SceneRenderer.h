@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,12 @@ private:
                     const SDL_Rect& clip);
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
     void DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha);
+    // True when the object's picture hides the whole canvas (opaque, unclipped, covering it).
+    bool Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
+                const SDL_Rect& canvas);
+    static SDL_FRect FitAspect(SDL_FRect r, const SpriteCache::Texture& t);
     void Fill(const SDL_FRect& r, Color c, float alpha);
     void FillRounded(const SDL_FRect& r, float radiusPx, Color c, float alpha);
-    void DrawSliced(const SpriteCache::Texture& t, const SDL_FRect& r, float borderUnits, Vec2 objScale);
     bool SceneChanged();
     SpriteCache::Wait SpriteWait() const {
         return deadline_ >= kComplete ? SpriteCache::Wait::Now
@@ -73,6 +77,12 @@ private:
     float nextScale_ = 0;
     int scaleHeld_ = 0;
     static constexpr int kScaleSettleFrames = 10;
+    // The walk runs twice: first to find the last object covering the canvas
+    // (cover_, its place in drawing order), then to draw from there on.
+    bool findingCover_ = false;
+    long long order_ = 0, cover_ = 0;
+    SDL_Rect canvas_{};
+    std::unordered_map<const Image*, Vec2> drawnPx_;  // each image's size at its last drawing
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
 };

@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/sdl/FontLookup.h"
+#include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -82,8 +83,9 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
     SDL_StopTextInput();  // the game takes no typed text: keys stay keys, no input method window
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    RendererKind kind = RendererKind::Auto;
+    ParseRendererKind(options.renderer, kind);
+    SDL_Renderer* renderer = CreateWindowRenderer(window, kind);
     if (!renderer) {
         error = NoDisplay(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);

@@ -39,7 +39,9 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts f
 
 SdlWindow::~SdlWindow() {
     SDL_SetEventFilter(nullptr, nullptr);
-    if (firstShown_) Log::Write("window: " + stats_.Summary());
+    if (firstShown_)
+        Log::Write("window: " + stats_.Summary() + ", sprite textures " +
+                   std::to_string(scene_->sprites().peakBytes() >> 20) + " MB at most");
     Platform::SetUrlOpener(nullptr);
     AudioDevice::Set(std::make_unique<AudioDevice>());
     if (audio_) audio_->Close();

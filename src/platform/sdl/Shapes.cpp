@@ -6,6 +6,7 @@
 ShapeCache::~ShapeCache() {
     for (auto& [s, t] : discs_) SDL_DestroyTexture(t);
     for (auto& [s, t] : holes_) SDL_DestroyTexture(t);
+    for (auto& [c, t] : swatches_) SDL_DestroyTexture(t);
 }
 
 int ShapeCache::Step(float px) {
@@ -53,5 +54,17 @@ SDL_Texture* ShapeCache::Hole(float sizePx) {
     int n = Step(sizePx);
     auto& t = holes_[n];
     if (!t) t = Make(n, true);
+    return t;
+}
+
+SDL_Texture* ShapeCache::Swatch(Uint8 r, Uint8 g, Uint8 b) {
+    auto& t = swatches_[static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b];
+    if (t) return t;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSwatch, kSwatch, 32, SDL_PIXELFORMAT_RGB888);
+    if (!s) return nullptr;
+    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
+    t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
 }

@@ -6,6 +6,7 @@
 // White shapes drawn once and tinted when used: a disc (rounded corners,
 // particles without a sprite) and a square with a round hole (the cover of
 // the circular wipe). Sizes go up in steps, and the textures are scaled to fit.
+// And plain colour swatches.
 class ShapeCache {
 public:
     explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -17,10 +18,16 @@ public:
     SDL_Texture* Disc(float diameterPx);
     // A square at least `sizePx` wide, opaque except for the inscribed circle.
     SDL_Texture* Hole(float sizePx);
+    // An opaque square of one colour, kSwatch pixels wide. See-through
+    // rectangles are drawn as copies of it with an alpha: a software renderer
+    // blends those several times faster than a filled rectangle.
+    static constexpr int kSwatch = 128;
+    SDL_Texture* Swatch(Uint8 r, Uint8 g, Uint8 b);
 
 private:
     SDL_Texture* Make(int size, bool hole);
     static int Step(float px);
     SDL_Renderer* renderer_;
     std::map<int, SDL_Texture*> discs_, holes_;
+    std::map<Uint32, SDL_Texture*> swatches_;  // by colour, 0xRRGGBB
 };

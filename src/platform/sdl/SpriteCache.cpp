@@ -10,7 +10,8 @@
 #include "platform/Ui.h"
 
 namespace {
-constexpr size_t kTrimAbove = 192u << 20;  // bytes of textures before unused ones go
+constexpr size_t kTrimAbove = 32u << 20;   // bytes of textures before unused ones go
+constexpr long long kUnusedFrames = 600;    // frames without drawing that make a texture unused
 constexpr int kSmallPixels = 160 * 160;     // quick enough to rasterise within a frame
 
 double NowMs() { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -47,11 +48,9 @@ void SpriteCache::Run() {
         queue_.pop_front();
         job->state = Job::Running;
         lk.unlock();
-        std::string error;
-        SDL_Surface* s = Rasterise(job->plan, error);
+        Raster r = Rasterise(job->plan);
         lk.lock();
-        job->surface = s;
-        job->error = std::move(error);
+        job->raster = std::move(r);
         job->state = Job::Done;
         done_.notify_all();
     }
@@ -65,7 +64,7 @@ void SpriteCache::Clear() {
         return std::none_of(jobs_.begin(), jobs_.end(), [](auto& j) { return j.second->state == Job::Running; });
     });
     for (auto& [key, job] : jobs_)
-        if (job->surface) SDL_FreeSurface(job->surface);
+        if (job->raster.surface) SDL_FreeSurface(job->raster.surface);
     jobs_.clear();
     lk.unlock();
     for (auto& [key, t] : textures_)
@@ -76,7 +75,7 @@ void SpriteCache::Clear() {
     bytes_ = 0;
 }
 
-bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, Plan& plan) {
+bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing, Plan& plan) {
     if (id.empty() || failed_.count(id)) return false;
     auto f = files_.find(id);
     if (f == files_.end()) f = files_.emplace(id, Resources::FindSprite(id)).first;
@@ -97,21 +96,29 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
     if (nat.x <= 0 || nat.y <= 0) nat = drawPx.x > 0 && drawPx.y > 0 ? drawPx * (1 / pixelScale) : Vec2{64, 64};
     float bw = nat.x * pixelScale, bh = nat.y * pixelScale;
     float m = 1;
-    if (SpriteInfo::Slice(id) <= 0 && drawPx.x > 0 && drawPx.y > 0) {
-        // The drawn size, rounded up in steps of a quarter octave (19 %): sharp,
-        // and an object growing over many frames rasterises only now and then.
-        float ratio = std::max(drawPx.x / bw, drawPx.y / bh);
-        m = std::exp2(std::ceil(4 * std::log2(ratio) - 0.05f) / 4);
-        m = std::clamp(m, 1.0f / 16, 8.0f);
+    if (resizing && drawPx.x > 0 && drawPx.y > 0) {
+        auto up = [](float px) { return std::exp2(std::ceil(4 * std::log2(std::max(px, 1.0f)) - 0.05f) / 4); };
+        drawPx = {up(drawPx.x), up(drawPx.y)};
+    }
+    if (float border = SpriteInfo::Slice(id); border > 0) {
+        // Rasterised at its own size, then cut and stretched to the drawn size.
+        plan.sliceW = std::clamp(static_cast<int>(std::lround(drawPx.x > 0 ? drawPx.x : bw)), 1, maxTexture_);
+        plan.sliceH = std::clamp(static_cast<int>(std::lround(drawPx.y > 0 ? drawPx.y : bh)), 1, maxTexture_);
+        plan.border = static_cast<int>(std::lround(border * pixelScale));
+    } else if (drawPx.x > 0 && drawPx.y > 0) {
+        // The sprite keeps its proportions and covers the drawn rectangle.
+        m = std::clamp(std::max(drawPx.x / bw, drawPx.y / bh), 1.0f / 16, 8.0f);
     }
     plan.w = std::clamp(static_cast<int>(std::lround(bw * m)), 1, maxTexture_);
     plan.h = std::clamp(static_cast<int>(std::lround(bh * m)), 1, maxTexture_);
     plan.key = id + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
+    if (plan.sliceW > 0) plan.key += "|" + std::to_string(plan.sliceW) + "x" + std::to_string(plan.sliceH);
     return true;
 }
 
-SDL_Surface* SpriteCache::Rasterise(const Plan& plan, std::string& error) {
-    SDL_Surface* s = nullptr;
+SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
+    Raster r;
+    SDL_Surface*& s = r.surface;
     if (plan.svg) {
         if (SDL_RWops* rw = SDL_RWFromFile(plan.file.c_str(), "rb")) {
             s = IMG_LoadSizedSVG_RW(rw, plan.w, plan.h);
@@ -120,15 +127,63 @@ SDL_Surface* SpriteCache::Rasterise(const Plan& plan, std::string& error) {
     } else {
         s = IMG_Load(plan.file.c_str());
     }
-    if (!s) error = SDL_GetError();
-    return s;
+    if (s && plan.sliceW > 0) {
+        SDL_Surface* whole = NineSlice(s, plan);
+        SDL_FreeSurface(s);
+        s = whole;
+    }
+    if (s)
+        r.opaque = Opaque(s);
+    else
+        r.error = SDL_GetError();
+    return r;
 }
 
-SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, SDL_Surface* s, const std::string& error) {
+SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan) {
+    SDL_Surface* src = SDL_ConvertSurfaceFormat(base, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, plan.sliceW, plan.sliceH, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (!out) {
+        if (src) SDL_FreeSurface(src);
+        return nullptr;
+    }
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    // Borders as drawn: never more than half the picture either way.
+    int bs = std::clamp(plan.border, 0, std::min(src->w, src->h) / 2);
+    int bx = std::min(bs, out->w / 2), by = std::min(bs, out->h / 2);
+    const int sx[4] = {0, bs, src->w - bs, src->w}, sy[4] = {0, bs, src->h - bs, src->h};
+    const int dx[4] = {0, bx, out->w - bx, out->w}, dy[4] = {0, by, out->h - by, out->h};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            SDL_Rect from{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            SDL_Rect to{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            if (from.w == to.w && from.h == to.h)
+                SDL_BlitSurface(src, &from, out, &to);
+            else
+                SDL_SoftStretchLinear(src, &from, out, &to);
+        }
+    SDL_FreeSurface(src);
+    return out;
+}
+
+bool SpriteCache::Opaque(SDL_Surface* s) {
+    const SDL_PixelFormat* f = s->format;
+    if (f->Amask == 0) return f->palette == nullptr && !SDL_HasColorKey(s);
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] & f->Amask) != f->Amask) return false;
+    }
+    return true;
+}
+
+SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, const Raster& r) {
+    SDL_Surface* s = r.surface;
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (!tex) {
         failed_.insert(plan.id);
-        Log::Warning("cannot draw the sprite " + plan.file.string() + ": " + (s ? SDL_GetError() : error));
+        Log::Warning("cannot draw the sprite " + plan.file.string() + ": " + (s ? SDL_GetError() : r.error));
         if (s) SDL_FreeSurface(s);
         return nullptr;
     }
@@ -138,9 +193,10 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, SDL_Surface* s,
     t.texture = tex;
     t.w = s->w;
     t.h = s->h;
-    t.natural = plan.natural.x > 0 && plan.natural.y > 0 ? plan.natural : Vec2{static_cast<float>(s->w), static_cast<float>(s->h)};
+    t.opaque = r.opaque;
     SDL_FreeSurface(s);
     bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    peakBytes_ = std::max(peakBytes_, bytes_);
     ++rasterised_;
     return &(textures_[plan.key] = t);
 }
@@ -159,10 +215,10 @@ void SpriteCache::Enqueue(const Plan& plan, bool first) {
 }
 
 const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame,
-                                             Wait wait, Status* status) {
+                                             Wait wait, Status* status, bool resizing) {
     if (status) *status = Status::Missing;
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, plan)) return nullptr;
+    if (!MakePlan(id, pixelScale, drawPx, resizing, plan)) return nullptr;
     if (auto it = textures_.find(plan.key); it != textures_.end()) {
         it->second.lastUse = frame;
         if (status) *status = Status::Ready;
@@ -173,7 +229,7 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
     std::shared_ptr<Job> job = it == jobs_.end() ? nullptr : it->second;
     bool done = job && job->state == Job::Done;
     bool running = job && job->state == Job::Running;
-    bool small = !plan.svg || plan.w * plan.h <= kSmallPixels;
+    bool small = !plan.svg || std::max(plan.w * plan.h, plan.sliceW * plan.sliceH) <= kSmallPixels;
     bool here = wait == Wait::Now || (wait == Wait::Small && small && !running);
     if (!done && !here) {
         // Later, and before anything asked for only ahead.
@@ -189,24 +245,22 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
         if (status) *status = Status::NotYet;
         return nullptr;
     }
-    SDL_Surface* s = nullptr;
-    std::string error;
+    Raster r;
     if (job && job->state == Job::Queued) {
         queue_.erase(std::find(queue_.begin(), queue_.end(), job));
         job = nullptr;
     }
     if (job) {
         done_.wait(lk, [&] { return job->state == Job::Done; });
-        s = job->surface;
-        error = job->error;
+        r = std::move(job->raster);
         jobs_.erase(plan.key);
         lk.unlock();
     } else {
         jobs_.erase(plan.key);
         lk.unlock();
-        s = Rasterise(plan, error);
+        r = Rasterise(plan);
     }
-    Texture* t = MakeTexture(plan, s, error);
+    Texture* t = MakeTexture(plan, r);
     if (t) {
         t->lastUse = frame;
         if (status) *status = Status::Ready;
@@ -214,9 +268,16 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
     return t;
 }
 
+const SpriteCache::Texture* SpriteCache::Peek(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing) {
+    Plan plan;
+    if (!MakePlan(id, pixelScale, drawPx, resizing, plan)) return nullptr;
+    auto it = textures_.find(plan.key);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
 void SpriteCache::Request(const std::string& id, float pixelScale, Vec2 drawPx) {
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, plan) || textures_.count(plan.key)) return;
+    if (!MakePlan(id, pixelScale, drawPx, false, plan) || textures_.count(plan.key)) return;
     std::lock_guard<std::mutex> lk(mutex_);
     if (!jobs_.count(plan.key)) Enqueue(plan, false);
 }
@@ -235,7 +296,7 @@ bool SpriteCache::Upload(double budgetMs) {
             if (!job) return jobs_.empty();
             jobs_.erase(job->plan.key);
         }
-        MakeTexture(job->plan, job->surface, job->error);
+        MakeTexture(job->plan, job->raster);
     }
     std::lock_guard<std::mutex> lk(mutex_);
     return jobs_.empty();
@@ -262,7 +323,7 @@ size_t SpriteCache::pending() const {
 void SpriteCache::Trim(long long frame) {
     if (bytes_ <= kTrimAbove) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUse + 120 < frame) {
+        if (it->second.lastUse + kUnusedFrames < frame) {
             bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);

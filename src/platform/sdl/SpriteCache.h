@@ -14,9 +14,11 @@
 
 #include "platform/Geometry.h"
 
-// Sprite textures: SVG sprites rasterised at the window's real pixel scale
-// (kept per sprite and pixel size, so they stay sharp and are rasterised again
-// only when the scale changes), PNG sprites loaded once.
+// Sprite textures: SVG sprites rasterised at the size they are drawn, in real
+// pixels (kept per sprite and pixel size, so they stay sharp, are copied to the
+// screen pixel for pixel and are rasterised again only when the scale
+// changes), PNG sprites loaded once. A nine-slice sprite becomes one texture of
+// its drawn size, its borders kept and its middle stretched.
 //
 // Sprites asked for ahead (a scene just loaded) are rasterised by a few
 // background threads; the textures are made on the main thread, which alone
@@ -31,7 +33,7 @@ public:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
-        Vec2 natural;            // the sprite's own size (canvas units at scale 1)
+        bool opaque = false;     // every pixel fully opaque: drawn without blending
         long long lastUse = 0;
     };
     enum class Status { Ready, NotYet, Missing };
@@ -44,8 +46,13 @@ public:
     // The texture for drawing sprite `id` over `drawPx` pixels (the object's own
     // size at the window's scale), or null with the status NotYet when it is not
     // ready and `wait` does not allow making it. Missing sprites are warned about once.
+    // A `resizing` object (its size changed since the last frame) gets a raster
+    // of the size rounded up to a quarter octave (19 %), drawn stretched, so
+    // that it is rasterised now and then and not at every frame of the change.
     const Texture* Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame, Wait wait,
-                       Status* status = nullptr);
+                       Status* status = nullptr, bool resizing = false);
+    // The texture when it is ready, without making or queueing anything.
+    const Texture* Peek(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing = false);
     // Queues the same raster for the background threads.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
     // Makes textures of the rasters the threads finished, for up to `budgetMs`;
@@ -56,6 +63,7 @@ public:
     size_t pending() const;
     size_t rasterised() const { return rasterised_; }
     size_t bytes() const { return bytes_; }
+    size_t peakBytes() const { return peakBytes_; }
     // Drops textures not used for a while when the cache is large.
     void Trim(long long frame);
     void Clear();
@@ -65,18 +73,26 @@ private:
         std::string id, key;
         std::filesystem::path file;
         bool svg = false;
-        int w = 0, h = 0;
+        int w = 0, h = 0;          // the raster (SVG) size
+        int sliceW = 0, sliceH = 0;  // nine-slice: the texture's size; 0 when not sliced
+        int border = 0;            // nine-slice: the border in raster pixels
         Vec2 natural;
+    };
+    struct Raster {
+        SDL_Surface* surface = nullptr;  // null when it failed, with the reason
+        std::string error;
+        bool opaque = false;
     };
     struct Job {
         Plan plan;
         enum State { Queued, Running, Done } state = Queued;
-        SDL_Surface* surface = nullptr;
-        std::string error;
+        Raster raster;
     };
-    bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, Plan& plan);
-    static SDL_Surface* Rasterise(const Plan& plan, std::string& error);
-    Texture* MakeTexture(const Plan& plan, SDL_Surface* surface, const std::string& error);
+    bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing, Plan& plan);
+    static Raster Rasterise(const Plan& plan);
+    static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan);
+    static bool Opaque(SDL_Surface* s);
+    Texture* MakeTexture(const Plan& plan, const Raster& raster);
     void Enqueue(const Plan& plan, bool first);
     void StartThreads();
     void Run();
@@ -85,7 +101,7 @@ private:
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
-    size_t rasterised_ = 0, bytes_ = 0;
+    size_t rasterised_ = 0, bytes_ = 0, peakBytes_ = 0;
     int maxTexture_ = 4096;
 
     mutable std::mutex mutex_;

@@ -1,0 +1,39 @@
+#include "platform/sdl/RendererChoice.h"
+
+#include <filesystem>
+
+bool ParseRendererKind(const std::string& text, RendererKind& out) {
+    if (text == "auto") out = RendererKind::Auto;
+    else if (text == "gpu") out = RendererKind::Gpu;
+    else if (text == "software") out = RendererKind::Software;
+    else return false;
+    return true;
+}
+
+namespace {
+bool HasGpuRenderNode() {
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator("/dev/dri", ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+}  // namespace
+
+RendererKind ResolveRendererKind(RendererKind asked) {
+    if (asked != RendererKind::Auto) return asked;
+    if (SDL_getenv("LIBGL_ALWAYS_SOFTWARE") || !HasGpuRenderNode()) return RendererKind::Software;
+    return RendererKind::Gpu;
+}
+
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, RendererKind kind) {
+    // The software renderer's picture goes to the window by X shared memory (or
+    // the platform's own surface), not through an OpenGL texture; GPU renderers
+    // never use that surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (ResolveRendererKind(kind) == RendererKind::Software && !SDL_getenv("SDL_RENDER_DRIVER"))
+        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
