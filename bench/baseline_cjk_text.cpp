@@ -2,7 +2,7 @@
 // font. Opens a 540 x 960 window and the Japanese font (found as the game
 // finds it), renders one Japanese line once and draws it every frame, N frames.
 //
-//   bench_cjk_text [FRAMES]
+//   bench_cjk_text [FRAMES [RENDERER]]
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -12,6 +12,7 @@
 
 #include "platform/sdl/FontLookup.h"
 #include "platform/sdl/FrameStats.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -19,6 +20,11 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 int main(int argc, char** argv) {
     long frames = argc > 1 ? std::atol(argv[1]) : 600;
+    RendererKind kind = RendererKind::Auto;
+    if (argc > 2 && !ParseRendererKind(argv[2], kind)) {
+        std::fprintf(stderr, "the renderer is auto, gpu or software, not \"%s\"\n", argv[2]);
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         return 1;
@@ -30,7 +36,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SDL_Window* w = SDL_CreateWindow("cjk text", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Renderer* r = w ? CreateWindowRenderer(w, kind) : nullptr;
     TTF_Font* font = TTF_OpenFontIndex(fonts.regular.file.c_str(), 36, fonts.regular.index);
     if (!r || !font) {
         std::fprintf(stderr, "no window or font: %s\n", SDL_GetError());

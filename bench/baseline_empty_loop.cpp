@@ -2,13 +2,14 @@
 // frame. Opens a 540 x 960 window, then clears and presents it at the
 // display's pace (sleeping to 60 Hz where presenting does not wait), N frames.
 //
-//   bench_empty_loop [FRAMES]
+//   bench_empty_loop [FRAMES [RENDERER]]     (RENDERER: auto, gpu or software, as the game's --renderer)
 #include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/sdl/FrameStats.h"
+#include "platform/sdl/RendererChoice.h"
 
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -16,12 +17,17 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 int main(int argc, char** argv) {
     long frames = argc > 1 ? std::atol(argv[1]) : 600;
+    RendererKind kind = RendererKind::Auto;
+    if (argc > 2 && !ParseRendererKind(argv[2], kind)) {
+        std::fprintf(stderr, "the renderer is auto, gpu or software, not \"%s\"\n", argv[2]);
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "no display: %s\n", SDL_GetError());
         return 1;
     }
     SDL_Window* w = SDL_CreateWindow("empty loop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Renderer* r = w ? CreateWindowRenderer(w, kind) : nullptr;
     if (!r) {
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
         return 1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's speed, measured side by side in one go: the headless engine and the
 # tables (Google Benchmark), whole --fast runs (median over 50 seeds), and the
-# window against plain SDL2 programs (run_window_bench.sh).
+# window against plain SDL2 programs (run_window_bench.sh), and the peak memory
+# of a whole windowed run (run_whole_run_memory.sh, about ten minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset bench -G Ninja >/dev/null
@@ -18,4 +19,5 @@ for seed in $(seq 1 50); do
   rm -rf "$dir"
 done
 printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "fast whole run (steady, 50 seeds): median %.3f s, min %.3f s, max %.3f s\n", a[int((NR+1)/2)], a[1], a[NR]}'
-bench/run_window_bench.sh 600
+bench/run_window_bench.sh 600 3600
+bench/run_whole_run_memory.sh auto

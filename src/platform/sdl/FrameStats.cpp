@@ -34,6 +34,13 @@ double FrameStats::ThreadCpuMs() {
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
 
+double FrameStats::ProcessCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 double FrameStats::PeakMemoryMb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -42,23 +49,33 @@ double FrameStats::PeakMemoryMb() {
 
 void FrameStats::FirstFrame() {
     firstFrameMs_ = ProcessUptimeMs();
-    cpuAtFirst_ = ThreadCpuMs();
+    cpuAtFirst_ = secondStartCpu_ = ThreadCpuMs();
+    processCpuAtFirst_ = ProcessCpuMs();
     frames_ = 0;
 }
 
 void FrameStats::Frame(double intervalMs, double workMs) {
-    ++frames_;
+    if (++frames_ % kSecond == 0) {
+        double now = ThreadCpuMs();
+        busiestSecond_ = std::max(busiestSecond_, (now - secondStartCpu_) / kSecond);
+        secondStartCpu_ = now;
+    }
     longestInterval_ = std::max(longestInterval_, intervalMs);
     longestWork_ = std::max(longestWork_, workMs);
 }
 
 double FrameStats::cpuPerFrameMs() const { return frames_ > 0 ? (ThreadCpuMs() - cpuAtFirst_) / static_cast<double>(frames_) : 0; }
 
+double FrameStats::processCpuPerFrameMs() const {
+    return frames_ > 0 ? (ProcessCpuMs() - processCpuAtFirst_) / static_cast<double>(frames_) : 0;
+}
+
 std::string FrameStats::Summary() const {
-    char buf[256];
+    char buf[320];
     std::snprintf(buf, sizeof buf,
-                  "frames %lld, main-thread CPU %.3f ms/frame, longest frame %.1f ms (work %.1f ms), peak memory %.1f MB, "
-                  "first frame %.0f ms",
-                  frames_, cpuPerFrameMs(), longestInterval_, longestWork_, PeakMemoryMb(), firstFrameMs_);
+                  "frames %lld, main-thread CPU %.3f ms/frame (busiest second %.3f), all threads %.3f ms/frame, "
+                  "longest frame %.1f ms (work %.1f ms), peak memory %.1f MB, first frame %.0f ms",
+                  frames_, cpuPerFrameMs(), busiestSecond_, processCpuPerFrameMs(), longestInterval_, longestWork_,
+                  PeakMemoryMb(), firstFrameMs_);
     return buf;
 }

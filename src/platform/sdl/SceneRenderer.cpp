@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
+#include <utility>
 
 #include "platform/Animator.h"
 #include "platform/Resources.h"
@@ -250,10 +252,50 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     if (img.preserveAspect) r = FitAspect(r, *t);
     // Drawn within a pixel of its raster's size: pixel for pixel, which keeps it
     // sharp and spares a software renderer its stretching.
-    if (std::abs(r.w - static_cast<float>(t->w)) < 1 && std::abs(r.h - static_cast<float>(t->h)) < 1)
+    if (std::abs(r.w - static_cast<float>(t->w)) < 1 && std::abs(r.h - static_cast<float>(t->h)) < 1) {
         r = {std::round(r.x + (r.w - static_cast<float>(t->w)) / 2), std::round(r.y + (r.h - static_cast<float>(t->h)) / 2),
              static_cast<float>(t->w), static_cast<float>(t->h)};
-    SDL_RenderCopyExF(renderer_, t->texture, nullptr, &r, 0, nullptr, flip);
+        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &r, 0, nullptr, flip);
+        return;
+    }
+    SDL_Rect src{0, 0, t->w, t->h}, clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!CropToClip(src, r, clip, flip)) return;
+    SDL_RenderCopyExF(renderer_, t->texture, &src, &r, 0, nullptr, flip);
+    // Drawn now: SDL's software renderer, given stretched copies to keep in its
+    // queue until the frame ends, took up to 400 ms a frame over the wipe
+    // between days (a few ms at once).
+    SDL_RenderFlush(renderer_);
+}
+
+namespace {
+// One axis of CropToClip: the source pixels [s0, s0 + sn) drawn over [d0, d0 + dn),
+// mirrored when `flip`, cut to the visible [v0, v1).
+bool CropAxis(int& s0, int& sn, float& d0, float& dn, float v0, float v1, bool flip) {
+    float a = std::max(d0, v0), b = std::min(d0 + dn, v1);
+    if (a >= b) return false;
+    float perPixel = static_cast<float>(sn) / dn;  // source pixels per drawn pixel
+    // The visible part in source pixels, counted from the drawn start (the far end when mirrored).
+    float u0 = (a - d0) * perPixel, u1 = (b - d0) * perPixel;
+    if (flip) std::tie(u0, u1) = std::pair(static_cast<float>(sn) - u1, static_cast<float>(sn) - u0);
+    int k0 = std::max(0, static_cast<int>(std::floor(u0))), k1 = std::min(sn, static_cast<int>(std::ceil(u1)));
+    if (k0 >= k1) return false;
+    float start = flip ? static_cast<float>(sn - k1) : static_cast<float>(k0);
+    d0 += start / perPixel;
+    dn = static_cast<float>(k1 - k0) / perPixel;
+    s0 += k0;
+    sn = k1 - k0;
+    return true;
+}
+}  // namespace
+
+bool CropToClip(SDL_Rect& src, SDL_FRect& dst, const SDL_Rect& clip, SDL_RendererFlip flip) {
+    if (clip.w <= 0 || clip.h <= 0) return true;  // no clip: SDL draws it all
+    if (dst.w <= 0 || dst.h <= 0) return false;
+    return CropAxis(src.x, src.w, dst.x, dst.w, static_cast<float>(clip.x), static_cast<float>(clip.x + clip.w),
+                    (flip & SDL_FLIP_HORIZONTAL) != 0) &&
+           CropAxis(src.y, src.h, dst.y, dst.h, static_cast<float>(clip.y), static_cast<float>(clip.y + clip.h),
+                    (flip & SDL_FLIP_VERTICAL) != 0);
 }
 
 SDL_FRect SceneRenderer::FitAspect(SDL_FRect r, const SpriteCache::Texture& t) {
@@ -310,7 +352,9 @@ void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const Sce
     if (SDL_Texture* t = shapes_.Hole(d)) {
         SDL_SetTextureColorMod(t, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
         SDL_SetTextureAlphaMod(t, Byte(img.color.a * alpha));
-        SDL_RenderCopyF(renderer_, t, nullptr, &sq);
+        SDL_Rect src{0, 0, 0, 0};
+        SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
+        if (CropToClip(src, sq, inner, SDL_FLIP_NONE)) SDL_RenderCopyF(renderer_, t, &src, &sq);
     }
     SDL_RenderSetClipRect(renderer_, &clip);
 }

@@ -56,6 +56,7 @@ private:
     bool Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
                 const SDL_Rect& canvas);
     static SDL_FRect FitAspect(SDL_FRect r, const SpriteCache::Texture& t);
+
     void Fill(const SDL_FRect& r, Color c, float alpha);
     void FillRounded(const SDL_FRect& r, float radiusPx, Color c, float alpha);
     bool SceneChanged();
@@ -86,3 +87,10 @@ private:
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
 };
+
+// Cuts a stretched copy (`src` texture pixels over `dst`) to the part inside
+// `clip`, in whole source pixels: what is drawn stays where it was, and no
+// renderer works on what the clip hides (SDL's software renderer would stretch
+// a copy running off the screen into a picture of its whole size). False when
+// nothing is visible; an empty `clip` means no clip.
+bool CropToClip(SDL_Rect& src, SDL_FRect& dst, const SDL_Rect& clip, SDL_RendererFlip flip);

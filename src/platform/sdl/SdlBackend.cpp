@@ -105,8 +105,8 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     SDL_GetRendererInfo(renderer, &info);
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
-    Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name +
-               ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+    Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name + " (" +
+               options.renderer + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
 
     // Sound: SDL_mixer when there is a sound card; otherwise the silent device
     // stays, and its players keep their state and timing.
