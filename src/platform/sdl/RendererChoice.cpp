@@ -27,12 +27,15 @@ RendererKind ResolveRendererKind(RendererKind asked) {
 }
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, RendererKind kind) {
-    // The software renderer's picture goes to the window by X shared memory (or
-    // the platform's own surface), not through an OpenGL texture; GPU renderers
-    // never use that surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (ResolveRendererKind(kind) == RendererKind::Software && !SDL_getenv("SDL_RENDER_DRIVER"))
-        return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (ResolveRendererKind(kind) == RendererKind::Software && !SDL_getenv("SDL_RENDER_DRIVER")) {
+        // The picture goes to the window by X shared memory (or the platform's
+        // own surface), not through an OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+        // A platform without such a surface (Wayland) presents it through OpenGL.
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) return r;
+    }
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     return r;

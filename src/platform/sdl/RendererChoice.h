@@ -15,7 +15,7 @@ bool ParseRendererKind(const std::string& text, RendererKind& out);
 // What Auto means on this machine: Software when no GPU render node exists
 // (/dev/dri/renderD*) or LIBGL_ALWAYS_SOFTWARE is set; Gpu otherwise.
 RendererKind ResolveRendererKind(RendererKind asked);
-// Creates the renderer for `window` (vsync when the driver has it). A GPU
-// renderer that cannot be made falls back to the software one. SDL_RENDER_DRIVER,
-// when set, still chooses the driver by name. Null with SDL's error when none.
+// Creates the renderer for `window` (vsync when the driver has it). Either
+// kind that cannot be made falls back to the other. SDL_RENDER_DRIVER, when
+// set, still chooses the driver by name. Null with SDL's error when none.
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window, RendererKind kind);
