@@ -286,7 +286,7 @@ TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     backend_->Present();
     EXPECT_EQ(sprites.rasterised(), done) << "drawn from the texture made ahead";
 
-    // Past the frame's deadline a new text is left out (a new sprite too, unless
+    // With no time to make things a new text is left out (a new sprite too, unless
     // a background thread has it ready); the picture says it is incomplete.
     Box(canvas_, "New", {120, 20, 80, 80})->Add<Image>()->sprite = "test/split";
     Text(canvas_, "Caption", {20, 120, 300, 40}, "配信スタート", 20);

@@ -94,10 +94,11 @@ double SceneRenderer::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool SceneRenderer::Draw(const CanvasView& view, long long frame, double deadline) {
+bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBudget) {
     view_ = view;
     frame_ = frame;
-    deadline_ = deadline;
+    makeBudget_ = makeBudget;
+    makeSpent_ = 0;
     complete_ = true;
     // A new scale (the window resized) gets new rasters once it has held for a
     // few frames; meanwhile the old ones are drawn scaled.
@@ -238,7 +239,8 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     bool resizing = !fresh && (last->second.x != px.x || last->second.y != px.y);
     last->second = px;
     SpriteCache::Status status;
-    const SpriteCache::Texture* t = sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing);
+    const SpriteCache::Texture* t =
+        Making([&] { return sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing); });
     // Just come to rest: the raster of its last frames of change serves while
     // the one of its final size is made.
     if (!t && status == SpriteCache::Status::NotYet && !fresh && !resizing)
@@ -365,7 +367,7 @@ void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& 
     Vec2 size{std::abs(pl.size.x), std::abs(pl.size.y)};
     bool notYet = false;
     const TextRenderer::Picture* p =
-        text_.Get(label, size, rasterScale_, frame_, SpriteWait() != SpriteCache::Wait::Never, &notYet);
+        Making([&] { return text_.Get(label, size, rasterScale_, frame_, SpriteWait() != SpriteCache::Wait::Never, &notYet); });
     if (notYet) complete_ = false;
     if (!p) return;
     SDL_FRect r = ToPixels(view_, pl.world);
@@ -380,7 +382,8 @@ void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& 
 void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha) {
     float big = std::max(burst.sizeMax, 1.0f) * rasterScale_;
     SpriteCache::Status status;
-    const SpriteCache::Texture* t = sprites_.Get(burst.sprite, rasterScale_, {big, big}, frame_, SpriteWait(), &status);
+    const SpriteCache::Texture* t =
+        Making([&] { return sprites_.Get(burst.sprite, rasterScale_, {big, big}, frame_, SpriteWait(), &status); });
     if (status == SpriteCache::Status::NotYet) {
         complete_ = false;
         return;

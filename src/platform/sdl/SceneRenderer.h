@@ -29,13 +29,14 @@ public:
 
     // The whole picture: bars, the canvas and the scene. Queues the sprites of
     // a newly loaded scene (or of every scene again when the scale changed).
-    // Until `deadline` (seconds, SDL's performance clock) small sprites and
-    // texts that are not ready are made on the spot; large sprites are left to
-    // the background threads, and after the deadline everything not ready is
-    // left out. False when something was left out. With no deadline
-    // (kComplete) everything is made or waited for.
+    // For up to `makeBudget` seconds of making, small sprites and texts that
+    // are not ready are made on the spot; large sprites are left to the
+    // background threads, and once the budget is spent everything not ready is
+    // left out. Only the making counts, not the drawing: a screen slow to draw
+    // still gets its new texts. False when something was left out. With no
+    // budget (kComplete) everything is made or waited for.
     static constexpr double kComplete = 1e300;
-    bool Draw(const CanvasView& view, long long frame, double deadline);
+    bool Draw(const CanvasView& view, long long frame, double makeBudget);
     // Makes textures of sprites rasterised in the background, for up to `budgetMs`.
     bool Upload(double budgetMs) { return sprites_.Upload(budgetMs); }
     static double Now();
@@ -61,9 +62,17 @@ private:
     void FillRounded(const SDL_FRect& r, float radiusPx, Color c, float alpha);
     bool SceneChanged();
     SpriteCache::Wait SpriteWait() const {
-        return deadline_ >= kComplete ? SpriteCache::Wait::Now
-               : Now() < deadline_    ? SpriteCache::Wait::Small
-                                      : SpriteCache::Wait::Never;
+        return makeBudget_ >= kComplete   ? SpriteCache::Wait::Now
+               : makeSpent_ < makeBudget_ ? SpriteCache::Wait::Small
+                                          : SpriteCache::Wait::Never;
+    }
+    // Runs `make` (a look-up that may make a texture), counting its time as making.
+    template <class F>
+    auto Making(F make) {
+        double t0 = Now();
+        auto result = make();
+        makeSpent_ += Now() - t0;
+        return result;
     }
 
     SDL_Renderer* renderer_;
@@ -72,7 +81,7 @@ private:
     ShapeCache shapes_;
     CanvasView view_;
     long long frame_ = 0;
-    double deadline_ = 0;
+    double makeBudget_ = 0, makeSpent_ = 0;
     bool complete_ = true;
     float rasterScale_ = 0;             // pixels per unit that sprites and texts are made at
     float nextScale_ = 0;

@@ -15,10 +15,10 @@
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-// While the last picture can stay on screen, a frame makes small sprites and
-// texts on the spot until this long after it began; the rest is left to the
+// While the last picture can stay on screen, a frame spends up to this long
+// making small sprites and texts on the spot; the rest is left to the
 // background threads and the frames after.
-constexpr double kDrawBudget = 0.008;
+constexpr double kMakeBudget = 0.008;
 constexpr double kUploadBudgetMs = 4;  // textures of background rasters, after each present
 constexpr int kMaxHeldFrames = 30;     // frames a new picture may wait for its sprites
 }  // namespace
@@ -105,7 +105,7 @@ void SdlWindow::Present() {
     // shown: the screen keeps the last one for a few frames while they come,
     // and then shows what is ready. Only the very first picture waits for all.
     bool mayHold = firstShown_ && heldFrames_ < kMaxHeldFrames;
-    bool complete = scene_->Draw(view_, frame_, firstShown_ ? start + kDrawBudget : SceneRenderer::kComplete);
+    bool complete = scene_->Draw(view_, frame_, firstShown_ ? kMakeBudget : SceneRenderer::kComplete);
     bool hold = !complete && mayHold;
     double beforePresent = Seconds();
     if (hold) {
