@@ -319,6 +319,21 @@ TEST_P(WindowTest, AnOpaquePictureOverTheCanvasHidesOnlyWhatLiesUnderIt) {
     EXPECT_COLOR(At(240, 60), 0, 0, 255, 6);
 }
 
+TEST_P(WindowTest, OnlyTheOpaqueMiddleOfAPictureHidesWhatLiesUnderIt) {
+    Box(canvas_, "Corner", {0, 0, 20, 20})->Add<Image>()->color = {1, 0, 0, 1};
+    // A disc whose box covers the canvas but whose round edge does not: the corner shows.
+    SceneObject* disc = Box(canvas_, "Disc", {-20, -30, 400, 700});
+    disc->Add<Image>()->sprite = "test/disc";
+    Render();
+    EXPECT_COLOR(At(5, 5), 255, 0, 0, 6);
+    EXPECT_COLOR(At(180, 320), 0x33, 0x66, 0xCC, 6);
+    // Grown until its opaque middle covers the canvas: all disc.
+    disc->rect.anchoredPosition = {-300, -500};
+    disc->rect.sizeDelta = {960, 1640};
+    Render();
+    EXPECT_COLOR(At(5, 5), 0x33, 0x66, 0xCC, 6);
+}
+
 TEST_P(WindowTest, AResizingSpriteIsRasterisedNowAndThenAndExactlyAtRest) {
     SceneObject* grow = Box(canvas_, "Grow", {20, 20, 40, 40});
     grow->Add<Image>()->sprite = "test/split";

@@ -319,12 +319,19 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
                            const SDL_Rect& canvas) {
     const Image* img = Enabled<Image>(o);
     if (!img || Enabled<HoleMask>(o) || !SDL_RectEquals(&clip, &canvas) || Byte(img->color.a * alpha) != 255) return false;
-    SDL_FRect r = ToPixels(view_, pl.world);
+    SDL_RendererFlip flip;
+    SDL_FRect r = ToPixels(view_, pl.world, &flip);
     if (!img->sprite.empty()) {
         Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
         const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
-        if (!t || !t->opaque) return false;
+        if (!t || t->core.w <= 0 || t->core.h <= 0) return false;
         if (img->preserveAspect) r = FitAspect(r, *t);
+        // Only the picture's opaque middle counts (mirrored with the picture).
+        float kx = r.w / static_cast<float>(t->w), ky = r.h / static_cast<float>(t->h);
+        int cx = (flip & SDL_FLIP_HORIZONTAL) ? t->w - t->core.x - t->core.w : t->core.x;
+        int cy = (flip & SDL_FLIP_VERTICAL) ? t->h - t->core.y - t->core.h : t->core.y;
+        r = {r.x + static_cast<float>(cx) * kx, r.y + static_cast<float>(cy) * ky, static_cast<float>(t->core.w) * kx,
+             static_cast<float>(t->core.h) * ky};
     } else if (img->cornerRadius > 0) {
         return false;
     }

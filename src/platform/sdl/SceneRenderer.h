@@ -53,7 +53,7 @@ private:
                     const SDL_Rect& clip);
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
     void DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha);
-    // True when the object's picture hides the whole canvas (opaque, unclipped, covering it).
+    // True when the object's picture hides the whole canvas (unclipped, its opaque part covering it).
     bool Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
                 const SDL_Rect& canvas);
     static SDL_FRect FitAspect(SDL_FRect r, const SpriteCache::Texture& t);

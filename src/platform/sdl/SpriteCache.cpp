@@ -133,7 +133,10 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
         s = whole;
     }
     if (s)
-        r.opaque = Opaque(s);
+    {
+        r.core = OpaqueCore(s);
+        r.opaque = r.core.w == s->w && r.core.h == s->h;
+    }
     else
         r.error = SDL_GetError();
     return r;
@@ -166,16 +169,30 @@ SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan) {
     return out;
 }
 
-bool SpriteCache::Opaque(SDL_Surface* s) {
+SDL_Rect SpriteCache::OpaqueCore(SDL_Surface* s) {
+    // Grown from the middle a row or column at a time, while the new edge is
+    // all opaque: the whole picture for an opaque one, the inscribed square of a disc.
     const SDL_PixelFormat* f = s->format;
-    if (f->Amask == 0) return f->palette == nullptr && !SDL_HasColorKey(s);
-    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return false;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x)
-            if ((row[x] & f->Amask) != f->Amask) return false;
+    if (f->Amask == 0) return f->palette == nullptr && !SDL_HasColorKey(s) ? SDL_Rect{0, 0, s->w, s->h} : SDL_Rect{};
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(s) || s->w <= 0 || s->h <= 0) return {};
+    auto solid = [&](int x0, int y0, int x1, int y1) {  // [x0, x1) x [y0, y1)
+        for (int y = y0; y < y1; ++y) {
+            const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = x0; x < x1; ++x)
+                if ((row[x] & f->Amask) != f->Amask) return false;
+        }
+        return true;
+    };
+    int x0 = s->w / 2, y0 = s->h / 2, x1 = x0 + 1, y1 = y0 + 1;
+    if (!solid(x0, y0, x1, y1)) return {};
+    for (bool grew = true; grew;) {
+        grew = false;
+        if (x0 > 0 && solid(x0 - 1, y0, x0, y1)) --x0, grew = true;
+        if (x1 < s->w && solid(x1, y0, x1 + 1, y1)) ++x1, grew = true;
+        if (y0 > 0 && solid(x0, y0 - 1, x1, y0)) --y0, grew = true;
+        if (y1 < s->h && solid(x0, y1, x1, y1 + 1)) ++y1, grew = true;
     }
-    return true;
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, const Raster& r) {
@@ -194,6 +211,7 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, const Raster& r
     t.w = s->w;
     t.h = s->h;
     t.opaque = r.opaque;
+    t.core = r.core;
     SDL_FreeSurface(s);
     bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     peakBytes_ = std::max(peakBytes_, bytes_);

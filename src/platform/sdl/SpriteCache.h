@@ -34,6 +34,7 @@ public:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         bool opaque = false;     // every pixel fully opaque: drawn without blending
+        SDL_Rect core{};         // a centred rectangle of fully opaque pixels (all of them when opaque)
         long long lastUse = 0;
     };
     enum class Status { Ready, NotYet, Missing };
@@ -82,6 +83,7 @@ private:
         SDL_Surface* surface = nullptr;  // null when it failed, with the reason
         std::string error;
         bool opaque = false;
+        SDL_Rect core{};
     };
     struct Job {
         Plan plan;
@@ -91,7 +93,7 @@ private:
     bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing, Plan& plan);
     static Raster Rasterise(const Plan& plan);
     static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan);
-    static bool Opaque(SDL_Surface* s);
+    static SDL_Rect OpaqueCore(SDL_Surface* s);
     Texture* MakeTexture(const Plan& plan, const Raster& raster);
     void Enqueue(const Plan& plan, bool first);
     void StartThreads();
