@@ -334,6 +334,17 @@ TEST_P(WindowTest, OnlyTheOpaqueMiddleOfAPictureHidesWhatLiesUnderIt) {
     EXPECT_COLOR(At(5, 5), 0x33, 0x66, 0xCC, 6);
 }
 
+TEST_P(WindowTest, APngNineSliceKeepsItsBorderAtAnySize) {
+    // A 60-pixel picture with a 10-pixel border, drawn over 110 x 90 units.
+    Box(canvas_, "Sliced", {20, 20, 110, 90})->Add<Image>()->sprite = "test/frame_png";
+    Render();
+    EXPECT_COLOR(At(24, 60), 0xFF, 0xCC, 0x00, 12);
+    EXPECT_COLOR(At(34, 60), 0x00, 0x66, 0xFF, 12);
+    EXPECT_COLOR(At(126, 60), 0xFF, 0xCC, 0x00, 12);
+    EXPECT_COLOR(At(116, 60), 0x00, 0x66, 0xFF, 12);
+    EXPECT_COLOR(At(75, 106), 0xFF, 0xCC, 0x00, 12);
+}
+
 TEST_P(WindowTest, AResizingSpriteIsRasterisedNowAndThenAndExactlyAtRest) {
     SceneObject* grow = Box(canvas_, "Grow", {20, 20, 40, 40});
     grow->Add<Image>()->sprite = "test/split";

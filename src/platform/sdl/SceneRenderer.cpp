@@ -189,9 +189,12 @@ void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
     }
     // See-through: tiles of the colour's swatch, pixel for pixel, inside the
     // rectangle's pixels (only the part inside the clip).
-    SDL_Rect px = Snap(r), clip, area;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (SDL_RenderIsClipEnabled(renderer_) ? !SDL_IntersectRect(&px, &clip, &area) : (area = px, false)) return;
+    SDL_Rect px = Snap(r), area = px;
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&px, &clip, &area)) return;
+    }
     SDL_SetTextureAlphaMod(swatch, a);
     constexpr int n = ShapeCache::kSwatch;
     for (int y = area.y; y < area.y + area.h; y += n)

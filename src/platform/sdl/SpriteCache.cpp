@@ -88,31 +88,33 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
     plan.file = f->second;
     plan.svg = plan.file.extension() == ".svg";
     plan.natural = SpriteInfo::Size(id);
-    if (!plan.svg) {
-        plan.key = id + "|png";
-        return true;
-    }
     Vec2 nat = plan.natural;
     if (nat.x <= 0 || nat.y <= 0) nat = drawPx.x > 0 && drawPx.y > 0 ? drawPx * (1 / pixelScale) : Vec2{64, 64};
     float bw = nat.x * pixelScale, bh = nat.y * pixelScale;
-    float m = 1;
     if (resizing && drawPx.x > 0 && drawPx.y > 0) {
         auto up = [](float px) { return std::exp2(std::ceil(4 * std::log2(std::max(px, 1.0f)) - 0.05f) / 4); };
         drawPx = {up(drawPx.x), up(drawPx.y)};
     }
+    float m = 1;
+    std::string sliced;
     if (float border = SpriteInfo::Slice(id); border > 0) {
         // Rasterised at its own size, then cut and stretched to the drawn size.
         plan.sliceW = std::clamp(static_cast<int>(std::lround(drawPx.x > 0 ? drawPx.x : bw)), 1, maxTexture_);
         plan.sliceH = std::clamp(static_cast<int>(std::lround(drawPx.y > 0 ? drawPx.y : bh)), 1, maxTexture_);
-        plan.border = static_cast<int>(std::lround(border * pixelScale));
+        plan.border = border;
+        plan.pixelScale = pixelScale;
+        sliced = "|" + std::to_string(plan.sliceW) + "x" + std::to_string(plan.sliceH);
     } else if (drawPx.x > 0 && drawPx.y > 0) {
         // The sprite keeps its proportions and covers the drawn rectangle.
         m = std::clamp(std::max(drawPx.x / bw, drawPx.y / bh), 1.0f / 16, 8.0f);
     }
+    if (!plan.svg) {
+        plan.key = id + "|png" + sliced;
+        return true;
+    }
     plan.w = std::clamp(static_cast<int>(std::lround(bw * m)), 1, maxTexture_);
     plan.h = std::clamp(static_cast<int>(std::lround(bh * m)), 1, maxTexture_);
-    plan.key = id + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
-    if (plan.sliceW > 0) plan.key += "|" + std::to_string(plan.sliceW) + "x" + std::to_string(plan.sliceH);
+    plan.key = id + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h) + sliced;
     return true;
 }
 
@@ -150,9 +152,12 @@ SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan) {
         return nullptr;
     }
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    // Borders as drawn: never more than half the picture either way.
-    int bs = std::clamp(plan.border, 0, std::min(src->w, src->h) / 2);
-    int bx = std::min(bs, out->w / 2), by = std::min(bs, out->h / 2);
+    // Borders never more than half the picture either way.
+    // The border in the picture's own pixels (a PNG has its own size), and as drawn.
+    float perUnit = plan.natural.x > 0 ? static_cast<float>(src->w) / plan.natural.x : plan.pixelScale;
+    int bs = std::clamp(static_cast<int>(std::lround(plan.border * perUnit)), 0, std::min(src->w, src->h) / 2);
+    int drawn = static_cast<int>(std::lround(plan.border * plan.pixelScale));
+    int bx = std::min(drawn, out->w / 2), by = std::min(drawn, out->h / 2);
     const int sx[4] = {0, bs, src->w - bs, src->w}, sy[4] = {0, bs, src->h - bs, src->h};
     const int dx[4] = {0, bx, out->w - bx, out->w}, dy[4] = {0, by, out->h - by, out->h};
     for (int j = 0; j < 3; ++j)

@@ -76,7 +76,8 @@ private:
         bool svg = false;
         int w = 0, h = 0;          // the raster (SVG) size
         int sliceW = 0, sliceH = 0;  // nine-slice: the texture's size; 0 when not sliced
-        int border = 0;            // nine-slice: the border in raster pixels
+        float border = 0;          // nine-slice: the border in canvas units
+        float pixelScale = 1;      // nine-slice: pixels per unit as drawn
         Vec2 natural;
     };
     struct Raster {
