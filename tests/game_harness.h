@@ -103,15 +103,7 @@ public:
         return o && o->activeInHierarchy();
     }
     // Whether a tap at the object's centre reaches it.
-    bool Tappable(SceneObject* o) const {
-        if (!o || !o->activeInHierarchy()) return false;
-        SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());
-        for (SceneObject* p = hit; p; p = p->parent())
-            if (p == o) return true;
-        for (SceneObject* p = o; p; p = p->parent())
-            if (p == hit) return true;
-        return false;
-    }
+    bool Tappable(SceneObject* o) const { return EventSystem::Reaches(o); }
     // Waits until the object can be tapped, then taps it. False if it never can.
     bool Click(const std::string& path, int maxFrames = 60 * 60) {
         if (!RunUntil([&] { return Tappable(Find(path)); }, maxFrames)) {

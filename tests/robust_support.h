@@ -170,16 +170,7 @@ private:
         SceneObject* o = World::main().Find(path);
         return o && o->activeInHierarchy();
     }
-    static bool Tappable(const std::string& path) {
-        SceneObject* o = World::main().Find(path);
-        if (!o || !o->activeInHierarchy()) return false;
-        SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());
-        for (SceneObject* p = hit; p; p = p->parent())
-            if (p == o) return true;
-        for (SceneObject* p = o; p; p = p->parent())
-            if (p == hit) return true;
-        return false;
-    }
+    static bool Tappable(const std::string& path) { return EventSystem::Reaches(World::main().Find(path)); }
     static bool Tappable(SceneObject* o) {
         if (!o || !o->activeInHierarchy()) return false;
         SceneObject* hit = EventSystem::HitTest(o->WorldRect().Center());

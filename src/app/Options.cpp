@@ -88,9 +88,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
                 return false;
             }
         } else if (a == "--renderer") {
-            if (!value(o.renderer)) return false;
-            if (o.renderer != "auto" && o.renderer != "gpu" && o.renderer != "software") {
-                error = "--renderer takes auto, gpu or software, not \"" + o.renderer + "\"";
+            std::string v;
+            if (!value(v)) return false;
+            if (!ParseRendererKind(v, o.renderer)) {
+                error = "--renderer takes auto, gpu or software, not \"" + v + "\"";
                 return false;
             }
         } else if (a == "--size") {

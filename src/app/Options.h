@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/RendererKind.h"
+
 // The command line of streamer-days.
 struct Options {
     bool help = false;
@@ -20,7 +22,7 @@ struct Options {
     std::string inputFile;
     std::string screenshot;
     int width = 450, height = 800;
-    std::string renderer = "auto";  // the window's renderer: auto, gpu or software
+    RendererKind renderer = RendererKind::Auto;
     std::string autoplay;
     int runs = 1;
     int simulate = 0;

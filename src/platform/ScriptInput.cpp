@@ -107,15 +107,7 @@ bool ScriptInput::Step(float frameTime) {
             case Cmd::WaitFor:
             case Cmd::Click: {
                 SceneObject* o = World::main().Find(c.text);
-                bool ready = o && o->activeInHierarchy();
-                Vec2 at{};
-                if (ready && c.kind == Cmd::Click) {
-                    at = o->WorldRect().Center();
-                    SceneObject* hit = EventSystem::HitTest(at);
-                    ready = false;
-                    for (SceneObject* p = o; p && !ready; p = p->parent()) ready = hit == p;
-                    for (SceneObject* p = hit; p && !ready; p = p->parent()) ready = p == o;
-                }
+                bool ready = c.kind == Cmd::Click ? EventSystem::Reaches(o) : o && o->activeInHierarchy();
                 if (!ready) {
                     if (++tries_ > 3600) {
                         error_ = name_ + ":" + std::to_string(c.line) + ": \"" + c.text + "\" never became " +
@@ -128,7 +120,7 @@ bool ScriptInput::Step(float frameTime) {
                 tries_ = 0;
                 ++pc_;
                 if (c.kind == Cmd::Click) {
-                    finger_.Tap(at);
+                    finger_.Tap(o->WorldRect().Center());
                     return true;
                 }
                 continue;

@@ -257,6 +257,16 @@ SceneObject* EventSystem::HitTest(Vec2 p) {
     return best ? Receiver(best) : nullptr;
 }
 
+bool EventSystem::Reaches(const SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return false;
+    SceneObject* hit = HitTest(o->WorldRect().Center());
+    for (const SceneObject* p = hit; p; p = p->parent())
+        if (p == o) return true;
+    for (const SceneObject* p = o; p; p = p->parent())
+        if (p == hit) return true;
+    return false;
+}
+
 void EventSystem::Dispatch() {
     EventSystem* es = Current();
     if (!es) return;

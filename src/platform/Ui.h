@@ -160,6 +160,9 @@ public:
     static void Dispatch();  // runs in the input phase of every frame
     // The object that takes pointer events at a canvas point, if any.
     static SceneObject* HitTest(Vec2 canvasPoint);
+    // Whether a tap at the object's centre reaches it: the object that takes it
+    // is the object itself, a part of it or one of its parents.
+    static bool Reaches(const SceneObject* obj);
     // Sends a whole click (enter, down, click, leave) to an object, as a tap on it does.
     static bool ClickObject(SceneObject* obj);
     // The press under way turns into a drag: its release clicks nothing.

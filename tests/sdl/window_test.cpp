@@ -35,7 +35,7 @@ protected:
         Options o;
         o.width = 540;
         o.height = 960;
-        o.renderer = GetParam();
+        ASSERT_TRUE(ParseRendererKind(GetParam(), o.renderer));
         std::string error;
         backend_ = CreateSdlBackend(o, error);
         ASSERT_TRUE(backend_) << error;

@@ -27,19 +27,18 @@ double FrameStats::ProcessUptimeMs() {
     return std::max(0.0, uptimeMs - startMs);
 }
 
-double FrameStats::ThreadCpuMs() {
+namespace {
+double CpuMs(int who) {
     rusage u{};
-    getrusage(RUSAGE_THREAD, &u);
+    getrusage(who, &u);
     auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
     return ms(u.ru_utime) + ms(u.ru_stime);
 }
+}  // namespace
 
-double FrameStats::ProcessCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0; };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
+double FrameStats::ThreadCpuMs() { return CpuMs(RUSAGE_THREAD); }
+
+double FrameStats::ProcessCpuMs() { return CpuMs(RUSAGE_SELF); }
 
 double FrameStats::PeakMemoryMb() {
     rusage u{};

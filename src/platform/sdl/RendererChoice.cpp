@@ -2,14 +2,6 @@
 
 #include <filesystem>
 
-bool ParseRendererKind(const std::string& text, RendererKind& out) {
-    if (text == "auto") out = RendererKind::Auto;
-    else if (text == "gpu") out = RendererKind::Gpu;
-    else if (text == "software") out = RendererKind::Software;
-    else return false;
-    return true;
-}
-
 namespace {
 bool HasGpuRenderNode() {
     std::error_code ec;

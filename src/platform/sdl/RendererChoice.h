@@ -1,17 +1,14 @@
 #pragma once
 #include <SDL2/SDL.h>
 
-#include <string>
+#include "platform/RendererKind.h"
 
 // Which SDL renderer draws the window. A GPU driver draws through OpenGL; a
 // machine without one (a server, a virtual display) would get OpenGL from a
 // software rasteriser, which costs some 60 MB of compiler and several times
-// the CPU of SDL's own software renderer for the same 2D picture. "auto"
+// the CPU of SDL's own software renderer for the same 2D picture. Auto
 // therefore picks the software renderer there.
-enum class RendererKind { Auto, Gpu, Software };
 
-// Parses "auto", "gpu" or "software".
-bool ParseRendererKind(const std::string& text, RendererKind& out);
 // What Auto means on this machine: Software when no GPU render node exists
 // (/dev/dri/renderD*) or LIBGL_ALWAYS_SOFTWARE is set; Gpu otherwise.
 RendererKind ResolveRendererKind(RendererKind asked);

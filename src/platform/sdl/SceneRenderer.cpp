@@ -324,6 +324,12 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     if (!img || Enabled<HoleMask>(o) || !SDL_RectEquals(&clip, &canvas) || Byte(img->color.a * alpha) != 255) return false;
     SDL_RendererFlip flip;
     SDL_FRect r = ToPixels(view_, pl.world, &flip);
+    auto coversCanvas = [&canvas](const SDL_FRect& f) {
+        return f.x <= static_cast<float>(canvas.x) && f.y <= static_cast<float>(canvas.y) &&
+               f.x + f.w >= static_cast<float>(canvas.x + canvas.w) && f.y + f.h >= static_cast<float>(canvas.y + canvas.h);
+    };
+    // What the picture covers lies inside its rectangle: most objects end here.
+    if (!coversCanvas(r)) return false;
     if (!img->sprite.empty()) {
         Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
         const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
@@ -338,8 +344,7 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     } else if (img->cornerRadius > 0) {
         return false;
     }
-    return r.x <= static_cast<float>(canvas.x) && r.y <= static_cast<float>(canvas.y) &&
-           r.x + r.w >= static_cast<float>(canvas.x + canvas.w) && r.y + r.h >= static_cast<float>(canvas.y + canvas.h);
+    return coversCanvas(r);
 }
 
 void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,

@@ -83,9 +83,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
     SDL_StopTextInput();  // the game takes no typed text: keys stay keys, no input method window
-    RendererKind kind = RendererKind::Auto;
-    ParseRendererKind(options.renderer, kind);
-    SDL_Renderer* renderer = CreateWindowRenderer(window, kind);
+    SDL_Renderer* renderer = CreateWindowRenderer(window, options.renderer);
     if (!renderer) {
         error = NoDisplay(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -106,7 +104,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name + " (" +
-               options.renderer + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+               RendererKindName(options.renderer) + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
 
     // Sound: SDL_mixer when there is a sound card; otherwise the silent device
     // stays, and its players keep their state and timing.
