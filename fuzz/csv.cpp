@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/GameHooks.h"
+#include "data/ContentCheck.h"
+#include "presentation/GameEntry.h"
 #include "data/CsvReader.h"
 #include "data/DataGames.h"
 #include "data/DataMes.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHooks.h"
+#include "data/ContentCheck.h"
+#include "presentation/GameEntry.h"
 #include "data_support.h"
 #include "platform/Resources.h"
 

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHooks.h"
+#include "data/ContentCheck.h"
+#include "presentation/GameEntry.h"
 #include "app/Options.h"
 #include "data/DataGames.h"
 #include "data/DataMes.h"
@@ -62,7 +63,7 @@ public:
         LocalizeManager::ResetForTests();
         Platform::SetDeviceLanguage(22);
         Options o;
-        RegisterGameScenes(o);
+        RegisterGameScenes(o.debug);
         World::main().LoadSceneNow(scene);
     }
 

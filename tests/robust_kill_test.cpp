@@ -159,7 +159,7 @@ pid_t ForkPilot(const std::string& db, const std::string& log, uint64_t seed,
     MainManager::GameInit();
     LocalizeManager::ResetForTests();
     Platform::SetDeviceLanguage(22);
-    RegisterGameScenes(Options{});
+    RegisterGameScenes(false);
     World::main().LoadSceneNow("Boot");
     robust::Pilot pilot(static_cast<uint32_t>(seed));
     for (;;) pilot.Step();

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/Autoplay.h"
-#include "app/GameHooks.h"
+#include "presentation/GameEntry.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
@@ -61,7 +61,7 @@ int RunProgram(const Options& o, Backend& backend) {
         bot = std::make_unique<Autoplay>(s);
     }
     InstallEngine();
-    RegisterGameScenes(o);
+    RegisterGameScenes(o.debug);
     World::main().LoadSceneNow("Boot");
     long long frame = 0;
     int code = 0;

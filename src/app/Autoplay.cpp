@@ -15,6 +15,7 @@
 #include "platform/Ui.h"
 #include "platform/World.h"
 #include "rules/ActStreamManager.h"
+#include "rules/Formulas.h"
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
 
@@ -22,10 +23,6 @@ namespace {
 
 // How many taps and presses may pass without a day ending or a scene changing.
 constexpr int kActBudget = 3000;
-
-// Which abilities each study option raises, biggest gain first (the study rule
-// of the result panel, ActResultManager::ActInfoResult).
-constexpr int kStudy[6][4] = {{5, 2, 0, 4}, {3, 1, 5, 2}, {4, 0, 2, 3}, {0, 4, 1, 5}, {1, 3, 4, 0}, {2, 5, 3, 1}};
 
 const char* const kActionButtons[4] = {"Stream", "Study", "Holiday", "Shop"};
 
@@ -87,25 +84,15 @@ int Owned(int32_t id) { return static_cast<int>(std::count(SaveData::games.begin
 
 int Demand(int32_t id) {
     const auto& d = DataGames::Get(id);
-    auto streamed = std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), id);
-    return static_cast<int>(std::max<int64_t>(0, d.demand - streamed));
+    return formulas::DemandLeft(d.demand, std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), id));
 }
 
 double Multiplier(int demand) { return P(130 + std::clamp(demand, 0, 5)); }
-double Difficulty(const DataGames::Data& d) { return 1 + P(89) * d.difficulty; }
+double Difficulty(const DataGames::Data& d) { return formulas::DifficultyFactor(P(89), d.difficulty); }
 
 // The success chance (0..1) of a game for a set of abilities, as the game reckons it.
 double Rate(const DataGames::Data& d, const double abilities[6]) {
-    const double needs[5] = {double(d.param_CHA), double(d.param_ACT), double(d.param_OBS), double(d.param_TEC),
-                             double(d.param_RES)};
-    double sum = 0;
-    int k = 0;
-    for (int i = 0; i < 5; ++i) {
-        if (needs[i] <= 0) continue;
-        sum += std::clamp(abilities[i] / needs[i], 0.0, 1.0);
-        ++k;
-    }
-    return k == 0 ? 0 : sum / k;
+    return formulas::Fulfilment<double>(DataGames::Needs(d), {abilities[0], abilities[1], abilities[2], abilities[3], abilities[4]});
 }
 
 void Abilities(double out[6]) {
@@ -127,9 +114,7 @@ double ExpectedGain(int32_t id, double rate) {
 
 // The shop's chance (0..1) of finding a game for an option, and whether any is left.
 double ShopChance(int option) {
-    double start = P(82 + option), full = std::max(1.0, P(100 + option));
-    double t = std::clamp(SaveData::param_INT / full, 0.0, 1.0);
-    return std::clamp((start + (100 - start) * t) / 100, 0.0, 1.0);
+    return std::clamp(formulas::ShopPercent(P(82 + option), P(100 + option), double(SaveData::param_INT)) / 100, 0.0, 1.0);
 }
 
 }  // namespace
@@ -519,7 +504,7 @@ void StudyGains(int option, double gains[6]) {
     std::fill(gains, gains + 6, 0.0);
     double ok = P(80) / 100;
     for (int k = 0; k < 4; ++k)
-        gains[kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
+        gains[formulas::kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
 }
 
 // The study option that lifts a game's odds the most.

@@ -2,7 +2,8 @@
 
 #include "ads/LocalAdClient.h"
 #include "app/App.h"
-#include "app/GameHooks.h"
+#include "data/ContentCheck.h"
+#include "presentation/GameEntry.h"
 #include "app/Options.h"
 #include "app/Simulate.h"
 #include "platform/KeyValueStore.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         HeadlessBackend backend(o.fast ? 0.1f : 1.0f / 60);
         return RunProgram(o, backend);
     }
-    auto window = CreateSdlBackend(o, error);
+    auto window = CreateSdlBackend({o.width, o.height, o.renderer}, error);
     if (!window) {
         std::cerr << "streamer-days: " << error << "\n";
         return 1;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHooks.h"
+#include "data/ContentCheck.h"
 #include "data/CsvReader.h"
 #include "data/DataGames.h"
 #include "data/DataMes.h"

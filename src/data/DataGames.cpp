@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "rules/Formulas.h"
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
 
@@ -26,19 +27,6 @@ std::string MissingGame(int32_t id) {
     return "game " + std::to_string(id) + " is missing from " + Resources::DisplayPath(DataGames::kResource);
 }
 
-// Truncation toward zero of a single-precision value (NaN reads as 0, the rest is held in range).
-int32_t TruncInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(v);
-}
-
-float Clamp01(float v) {
-    if (v < 0) return 0;
-    if (v > 1) return 1;
-    return v;
-}
 }  // namespace
 
 std::pair<int32_t, DataGames::Data> DataGames::ParseRow(const CsvRow& row) {
@@ -102,32 +90,19 @@ std::string DataGames::GetTitle(int32_t id) {
 
 int32_t DataGames::GetDemand(int32_t gameID) {
     const Data& d = Get(gameID);
-    // Each earlier stream of the game has used up one star of its demand.
     auto streamed = std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), gameID);
-    int32_t demand = static_cast<int32_t>(std::max<int64_t>(0, static_cast<int64_t>(d.demand) - streamed));
+    int32_t demand = formulas::DemandLeft(d.demand, streamed);
     Log::Write(std::to_string(demand));
     return demand;
 }
 
+formulas::Needs DataGames::Needs(const Data& d) {
+    return {d.param_CHA, d.param_ACT, d.param_OBS, d.param_TEC, d.param_RES};
+}
+
 int32_t DataGames::GetSuccessRate(int32_t gameID) {
-    const Data& d = Get(gameID);
-    const std::pair<int32_t, int32_t> needs[] = {
-        {d.param_CHA, SaveData::param_CHA}, {d.param_ACT, SaveData::param_ACT}, {d.param_OBS, SaveData::param_OBS},
-        {d.param_TEC, SaveData::param_TEC}, {d.param_RES, SaveData::param_RES},
-    };
-    // The average fulfilment of the requirements, each capped at 1, in single precision.
-    float sum = 0;
-    int k = 0;
-    for (const auto& [need, have] : needs) {
-        if (need <= 0) continue;
-        float ratio = std::min(1.0f, static_cast<float>(have) / static_cast<float>(need));
-        if (ratio < 0) continue;
-        sum += ratio;
-        ++k;
-    }
-    if (k == 0) return 0;
-    float rate = sum / static_cast<float>(k) * 100.0f;
-    return std::clamp(TruncInt(rate), 0, 100);
+    return formulas::SuccessRate(Needs(Get(gameID)), {SaveData::param_CHA, SaveData::param_ACT, SaveData::param_OBS,
+                                                      SaveData::param_TEC, SaveData::param_RES});
 }
 
 int32_t DataGames::GetSuccessRateShop() {
@@ -141,8 +116,7 @@ int32_t DataGames::GetSuccessRateShop() {
         start = static_cast<float>(DataParam::Int(82 + i));
         full = static_cast<float>(DataParam::Int(100 + i));
     }
-    float t = Clamp01(static_cast<float>(SaveData::param_INT) / full);
-    return TruncInt(start + (100.0f - start) * t);
+    return formulas::Trunc<int32_t>(formulas::ShopPercent(start, full, static_cast<float>(SaveData::param_INT)));
 }
 
 bool DataGames::FitsShop(int option, const Data& d) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/SceneObject.h"
+#include "rules/Formulas.h"
 
 class Label;
 struct CsvRow;
@@ -30,6 +31,8 @@ public:
     static std::string GetTitle(int32_t id);
     static int32_t GetDemand(int32_t gameID);
     static int32_t GetSuccessRate(int32_t gameID);
+    // A game's requirements in the order the abilities are kept.
+    static formulas::Needs Needs(const Data& d);
     static int32_t GetSuccessRateShop();
     static int32_t GetShopItemList();
 

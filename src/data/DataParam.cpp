@@ -1,24 +1,11 @@
 #include "data/DataParam.h"
 
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "data/CsvReader.h"
 #include "data/TableLoad.h"
 #include "platform/Resources.h"
-
-namespace {
-// Truncation toward zero, held inside the target range (NaN reads as 0).
-template <class T>
-T Truncated(double v) {
-    if (std::isnan(v)) return 0;
-    double t = std::trunc(v);
-    if (t >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    if (t <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    return static_cast<T>(t);
-}
-}  // namespace
+#include "rules/Formulas.h"
 
 std::pair<int64_t, DataParam::Data> DataParam::ParseRow(const CsvRow& row) {
     table::NeedCells(kResource, row, 3, "id, value, note");
@@ -49,8 +36,8 @@ double DataParam::Value(int64_t id) {
     return it->second.value;
 }
 
-int DataParam::Int(int64_t id) { return Truncated<int32_t>(Value(id)); }
-int64_t DataParam::Long(int64_t id) { return Truncated<int64_t>(Value(id)); }
+int DataParam::Int(int64_t id) { return formulas::Trunc<int32_t>(Value(id)); }
+int64_t DataParam::Long(int64_t id) { return formulas::Trunc<int64_t>(Value(id)); }
 
 void DataParam::ResetForTests() {
     isLoad = false;

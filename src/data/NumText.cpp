@@ -2,7 +2,6 @@
 
 #include "data/LocalizeManager.h"
 #include "platform/Ui.h"
-#include "rules/MainManager.h"
 
 namespace {
 // Exact quotient a / scale rounded to hundredths (halves up, a is a magnitude),
@@ -62,7 +61,7 @@ std::string NumText::Sign(int64_t v) { return v > 0 ? "+" : ""; }
 void NumText::TextColorNum(Label* varText, int64_t v) {
     if (!varText) throw MissingReference("NumText::TextColorNum: no label");
     if (v > 0)
-        varText->color = MainManager::ColorUp;
+        varText->color = GainColor;
     else if (v < 0)
         varText->color = LossColor;
 }
@@ -71,7 +70,7 @@ void NumText::TextVar(Label* varText, int32_t v) {
     if (!varText) throw MissingReference("NumText::TextVar: no label");
     if (v > 0) {
         varText->SetText("+" + std::to_string(v));
-        varText->color = MainManager::ColorUp;
+        varText->color = GainColor;
     } else {
         varText->SetText(std::to_string(v));
         if (v < 0) varText->color = LossColor;

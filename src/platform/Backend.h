@@ -1,6 +1,14 @@
 #pragma once
 #include <string>
 
+#include "platform/RendererKind.h"
+
+// What a window is opened with.
+struct WindowSettings {
+    int width = 450, height = 800;  // in pixels
+    RendererKind renderer = RendererKind::Auto;
+};
+
 // Where the frames go: a window, or nothing (headless). The same scenes and
 // code run on both.
 class Backend {

@@ -31,3 +31,11 @@ struct RectF {
     bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
     Vec2 Center() const { return {x + w / 2, y + h / 2}; }
 };
+
+// The largest rectangle of aspect width : height centred on a screen of the given size,
+// in 0..1 screen units: bars above and below (letterbox) or at the sides (pillarbox).
+inline RectF Letterbox(float width, float height, float screenW, float screenH) {
+    float a = (screenW / screenH) / (width / height);
+    if (a < 1) return {0, (1 - a) * 0.5f, 1, a};
+    return {(1 - 1 / a) * 0.5f, 0, 1 / a, 1};
+}

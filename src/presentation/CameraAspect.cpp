@@ -3,9 +3,7 @@
 #include "platform/Platform.h"
 
 RectF CameraAspect::calcAspect(float width, float height, float screenW, float screenH) {
-    float a = (screenW / screenH) / (width / height);
-    if (a < 1) return {0, (1 - a) * 0.5f, 1, a};
-    return {(1 - 1 / a) * 0.5f, 0, 1 / a, 1};
+    return Letterbox(width, height, screenW, screenH);
 }
 
 RectF CameraAspect::calcAspect(float width, float height) {

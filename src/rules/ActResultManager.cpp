@@ -20,6 +20,7 @@
 #include "presentation/StaffManager.h"
 #include "presentation/TVManager.h"
 #include "rules/ActStreamManager.h"
+#include "rules/Formulas.h"
 #include "rules/GameInfoManager.h"
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
@@ -28,15 +29,6 @@
 namespace {
 const char* const kGainNames[6] = {"up_param_CHA", "up_param_ACT", "up_param_OBS",
                                    "up_param_TEC", "up_param_RES", "up_param_INT"};
-
-// Truncation toward zero that saturates instead of overflowing.
-template <class I, class F>
-I Trunc(F v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<F>(std::numeric_limits<I>::max())) return std::numeric_limits<I>::max();
-    if (v <= static_cast<F>(std::numeric_limits<I>::min())) return std::numeric_limits<I>::min();
-    return static_cast<I>(v);
-}
 
 void Show(const Ref<SceneObject>& o, bool on) {
     if (SceneObject* p = o.get()) p->SetActive(on);
@@ -85,12 +77,9 @@ void ActResultManager::ActStreamResult() {
 }
 
 void ActResultManager::ActInfoResult() {
-    // Which abilities each study option raises, biggest gain first.
-    static const int kStudy[6][4] = {{5, 2, 0, 4}, {3, 1, 5, 2}, {4, 0, 2, 3},
-                                     {0, 4, 1, 5}, {1, 3, 4, 0}, {2, 5, 3, 1}};
     int option = MainManager::actactIndex;
     if (option >= 0 && option < 6)
-        for (int k = 0; k < 4; ++k) Gain(kStudy[option][k]) = Draw(DataParam::Int(120 + 2 * k), DataParam::Int(121 + 2 * k));
+        for (int k = 0; k < 4; ++k) Gain(formulas::kStudy[option][k]) = Draw(DataParam::Int(120 + 2 * k), DataParam::Int(121 + 2 * k));
     int r = Draw(0, 99);
     isSuccess = r < DataParam::Int(80);
 }
@@ -127,40 +116,15 @@ int64_t ActResultManager::LongRandom(int64_t min, int64_t max) {
 }
 
 int64_t ActResultManager::GetAddUnit() {
-    int64_t E = SaveData::enrollment;
     int32_t g = ActStreamManager::selectGameID;
     int32_t D = DataGames::GetDemand(g);
     std::vector<int32_t> multipliers;
     for (int k = 130; k <= 135; ++k) multipliers.push_back(DataParam::Int(k));
     int32_t m = multipliers.at(static_cast<size_t>(D));
-    float K = static_cast<float>(DataParam::Value(89)) * static_cast<float>(DataGames::Get(g).difficulty) + 1.0f;
-    const float c = 0.01f, cn = -0.01f;
-    int64_t p50 = DataParam::Int(50), p51 = DataParam::Int(51);
-    int64_t G = 0;
-    if (isSuccess) {
-        if (E != 0) {
-            int r = Draw(DataParam::Int(54), DataParam::Int(55));
-            float em = static_cast<float>(E * m);
-            G = Trunc<int64_t>(K * ((static_cast<float>(r) * c) * em));
-        }
-        if (E + G < 0) G = -E;
-        if (E + G < p50) {
-            G = LongRandom(p50 - E, p51 + 1 - E);
-            int r2 = Draw(DataParam::Int(54), DataParam::Int(55));
-            G += Trunc<int32_t>(K * ((static_cast<float>(E + G) * static_cast<float>(m)) * (static_cast<float>(r2) * c)));
-        }
-        G += DataParam::Long(140) * Trunc<int64_t>(static_cast<float>(E) * c);
-    } else {
-        if (E == 0) {
-            G = Draw(static_cast<int>(p50), static_cast<int>(p51));
-        } else {
-            int r = Draw(DataParam::Int(52), DataParam::Int(53));
-            float f = static_cast<float>(r) * cn;
-            G = Trunc<int64_t>(static_cast<double>(E * m) * static_cast<double>(f) * static_cast<double>(K));
-        }
-        if (E + G < 0) G = -E;
-    }
-    return G;
+    float K = formulas::DifficultyFactor(static_cast<float>(DataParam::Value(89)), DataGames::Get(g).difficulty);
+    formulas::SubscriberRule rule{DataParam::Int(50), DataParam::Int(51), DataParam::Int(52), DataParam::Int(53),
+                                  DataParam::Int(54), DataParam::Int(55), DataParam::Long(140)};
+    return formulas::ChangeOfSubscribers(SaveData::enrollment, m, K, isSuccess, rule, {Draw, LongRandom}).change;
 }
 
 // ---- Result panel
@@ -174,7 +138,7 @@ void ActResultManager::SetStatus(bool isStream) {
         Show(shopFalse, true);
     else
         Show(status, true);
-    SaveData::power = std::clamp(SaveData::power - MainManager::powerVar() + up_param_POW, 0, 100);
+    SaveData::power = formulas::PowerAfter(SaveData::power, MainManager::powerVar(), up_param_POW);
     MainManager::PlayPose(body.get());
     if (Label* pv = powerVar.get()) pv->object()->SetActive(true);
     if (DataMes* p = power.get()) p->SetText();

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/Geometry.h"
+#include "data/NumText.h"
 #include "platform/SceneObject.h"
 
 class TVManager;
@@ -14,7 +14,7 @@ class Label;
 // the move to the next day, and the end of a run.
 class MainManager : public BehaviourOf<MainManager> {
 public:
-    static constexpr Color ColorUp{0.42352942f, 0.41960785f, 0.8156863f, 1};
+    static constexpr Color ColorUp = NumText::GainColor;
     static inline bool isGameover = false;
     static inline bool isClear = false;
     static inline bool isEnd = false;

@@ -6,7 +6,6 @@
 #include <functional>
 #include <thread>
 
-#include "app/Options.h"
 #include "platform/Audio.h"
 #include "platform/Resources.h"
 #include "platform/sdl/SdlAudio.h"
@@ -36,7 +35,7 @@ TEST(SdlAudio, DummyDriverKeepsTheSilentDevice) {
     EXPECT_FALSE(MixerSession::Open(false, why));
     EXPECT_FALSE(why.empty());
 
-    Options o;
+    WindowSettings o;
     std::string error;
     auto backend = CreateSdlBackend(o, error);
     ASSERT_TRUE(backend) << error;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "app/Options.h"
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
@@ -32,7 +31,7 @@ protected:
     void SetUp() override {
         oldRoot_ = Resources::Root();
         Resources::SetRoot(fs::path(STREAMER_TEST_FIXTURES) / "sdl_content");
-        Options o;
+        WindowSettings o;
         o.width = 540;
         o.height = 960;
         ASSERT_TRUE(ParseRendererKind(GetParam(), o.renderer));
@@ -423,7 +422,7 @@ TEST(SdlBackend, NoDisplayIsAClearError) {
     std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    Options o;
+    WindowSettings o;
     std::string error;
     auto backend = CreateSdlBackend(o, error);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);

@@ -4,7 +4,6 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
-#include "app/Options.h"
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
@@ -37,7 +36,7 @@ int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
 }
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& error) {
+std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -74,8 +73,8 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
         SDL_Quit();
         return nullptr;
     }
-    SDL_Window* window = SDL_CreateWindow("Streamer Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                          options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow("Streamer Days", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                                          settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         error = NoDisplay(SDL_GetError());
         SDL_Quit();
@@ -83,7 +82,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     }
     SDL_SetWindowMinimumSize(window, 180, 320);
     SDL_StopTextInput();  // the game takes no typed text: keys stay keys, no input method window
-    SDL_Renderer* renderer = CreateWindowRenderer(window, options.renderer);
+    SDL_Renderer* renderer = CreateWindowRenderer(window, settings.renderer);
     if (!renderer) {
         error = NoDisplay(std::string("no renderer: ") + SDL_GetError());
         SDL_DestroyWindow(window);
@@ -104,7 +103,7 @@ std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& e
     int pw = 0, ph = 0;
     SDL_GetRendererOutputSize(renderer, &pw, &ph);
     Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name + " (" +
-               RendererKindName(options.renderer) + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
+               RendererKindName(settings.renderer) + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
 
     // Sound: SDL_mixer when there is a sound card; otherwise the silent device
     // stays, and its players keep their state and timing.

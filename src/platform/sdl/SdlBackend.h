@@ -4,8 +4,6 @@
 
 #include "platform/Backend.h"
 
-struct Options;
-
 // The window: SDL2 drawing, text, sound and input. Null with `error` set when
 // no display can be opened.
-std::unique_ptr<Backend> CreateSdlBackend(const Options& options, std::string& error);
+std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::string& error);

@@ -1,7 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "app/GameHooks.h"
-#include "app/Options.h"
+#include "presentation/GameEntry.h"
 #include "platform/KeyValueStore.h"
 #include "platform/World.h"
 #include "presentation/Scenes.h"
@@ -9,11 +8,10 @@
 #include "rules/PrefsUtility.h"
 #include "rules/SaveData.h"
 
-void RegisterGameScenes(const Options& options) {
+void RegisterGameScenes(bool debug) {
     World& w = World::main();
     w.RegisterScene("Boot", BuildBootScene);
     w.RegisterScene("Title", BuildTitleScene);
-    bool debug = options.debug;
     w.RegisterScene("Game", [debug](World& world) { BuildGameScene(world, debug); });
 }
 
