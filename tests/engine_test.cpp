@@ -30,6 +30,19 @@ public:
 
 class Runner : public BehaviourOf<Runner> {};
 
+// Hooks of one kind only: the frame leaves such behaviours out of the other steps.
+class Starter : public BehaviourOf<Starter> {
+public:
+    std::string tag;
+    void OnStart() override { gLog.push_back(tag + ".start"); }
+};
+
+class Lays : public BehaviourOf<Lays> {
+public:
+    std::string tag;
+    void OnLayout() override { gLog.push_back(tag + ".layout"); }
+};
+
 struct EngineTest : ::testing::Test {
     void SetUp() override {
         InstallEngine();
@@ -80,6 +93,75 @@ TEST_F(EngineTest, HooksRunInTheDocumentedOrder) {
     World::main().Destroy(root);
     EXPECT_EQ(gLog, (std::vector<std::string>{"a.disable", "h.disable", "b.disable", "a.destroy", "h.destroy",
                                               "b.destroy"}));
+}
+
+TEST_F(EngineTest, BehavioursLackingAHookKeepTheirPlaceForTheHooksTheyHave) {
+    SceneObject* root = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("root");
+        r->Add<Recorder>()->tag = "a";
+        auto* hidden = r->AddChild("hidden");
+        hidden->Add<Starter>()->tag = "s";
+        hidden->SetActive(false);
+        r->AddChild("b")->Add<Recorder>()->tag = "b";
+    });
+    Frames(2);
+    gLog.clear();
+    // Switched on after the steps stopped visiting hook-less behaviours: it still starts in its place.
+    root->Child("hidden")->SetActive(true);
+    root->AddChild("c")->Add<Recorder>()->tag = "c";
+    gLog.clear();
+    Frames(1);
+    EXPECT_EQ(gLog, (std::vector<std::string>{"a.frame", "s.start", "b.frame", "c.start", "c.frame", "a.after",
+                                              "b.after", "c.after"}));
+}
+
+TEST_F(EngineTest, LayoutRunsChildrenBeforeParentsAndFollowsTheTree) {
+    SceneObject* p = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("p");
+        r->Add<Lays>()->tag = "p";
+        r->AddChild("c")->Add<Lays>()->tag = "c";
+        w.CreateRoot("q")->Add<Lays>()->tag = "q";
+    });
+    SceneObject* q = World::main().Find("q");
+    struct Step {
+        std::function<void()> change;
+        std::vector<std::string> layouts;
+    } steps[] = {
+        {[] {}, {"c.layout", "p.layout", "q.layout"}},
+        {[&] { p->Child("c")->SetParent(q); }, {"p.layout", "c.layout", "q.layout"}},
+        {[&] { q->SetActive(false); }, {"p.layout"}},
+        {[&] { p->Get<Lays>()->SetEnabled(false); }, {}},
+        {[&] { q->SetActive(true); }, {"c.layout", "q.layout"}},
+        {[&] { World::main().Destroy(q->Child("c")); }, {"q.layout"}},
+    };
+    for (auto& step : steps) {
+        step.change();
+        gLog.clear();
+        Frames(1);
+        EXPECT_EQ(gLog, step.layouts);
+    }
+}
+
+TEST_F(EngineTest, AnEventSystemSwitchedOnOrAddedLaterTakesTaps) {
+    struct Tappable : BehaviourOf<Tappable> {
+        bool TakesPointer() const override { return true; }
+        void OnPointerClick() override { gLog.push_back("click"); }
+    };
+    SceneObject* root = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("root");
+        r->Add<EventSystem>()->SetEnabled(false);
+        w.CreateRoot("button")->Add<Tappable>();
+    });
+    SceneObject* button = World::main().Find("button");
+    Frames(1);
+    EXPECT_FALSE(EventSystem::ClickObject(button));
+    root->Get<EventSystem>()->SetEnabled(true);
+    EXPECT_TRUE(EventSystem::ClickObject(button));
+    root->SetActive(false);
+    EXPECT_FALSE(EventSystem::ClickObject(button));
+    World::main().CreateRoot("later")->Add<EventSystem>();
+    EXPECT_TRUE(EventSystem::ClickObject(button));
+    EXPECT_EQ(gLog, (std::vector<std::string>{"click", "click"}));
 }
 
 TEST_F(EngineTest, RefsTurnNullWhenTheTargetIsDestroyedAndCopiesPointIntoTheCopy) {

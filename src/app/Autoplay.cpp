@@ -59,7 +59,7 @@ bool Excluded(const std::string& path) {
 void CollectReceivers(SceneObject* o, std::vector<SceneObject*>& out) {
     if (!Active(o)) return;
     for (auto& b : o->behaviours())
-        if (b->TakesPointer() && b->isActiveAndEnabled() && !dynamic_cast<ScrollView*>(b.get())) {
+        if (b->TakesPointer() && b->isActiveAndEnabled() && !BehaviourAs<ScrollView>(b.get())) {
             out.push_back(o);
             break;
         }

@@ -20,6 +20,7 @@ SceneObject* SceneObject::AddChild(std::string childName) {
     c->activeInHierarchy_ = activeInHierarchy_;
     SceneObject* raw = c.get();
     children_.push_back(std::move(c));
+    World::main().TreeChanged();
     return raw;
 }
 
@@ -62,6 +63,7 @@ void SceneObject::MoveAmongSiblings(bool toEnd) {
     auto self = std::move(*it);
     v.erase(it);
     v.insert(toEnd ? v.end() : v.begin(), std::move(self));
+    World::main().TreeChanged();
 }
 
 void SceneObject::SetAsLastSibling() { MoveAmongSiblings(true); }
@@ -76,6 +78,7 @@ void SceneObject::SetParent(SceneObject* newParent) {
     v.erase(it);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
+    World::main().TreeChanged();
     World::main().ApplyActivation(this);
 }
 

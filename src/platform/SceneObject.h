@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -88,14 +89,16 @@ public:
     virtual void OnPointerDown() {}
     virtual void OnPointerClick() {}
     // Layout pass at the end of the frame, children before parents.
-    virtual void OnLayout() {}
+    virtual void OnLayout() { lacks_ |= kLacksLayout; }
 
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
+    // The defaults note that the behaviour has no such hook, so that the frame
+    // stops visiting it for that step.
+    virtual void OnFrame() { lacks_ |= kLacksFrame; }
+    virtual void OnAfterFrame() { lacks_ |= kLacksAfterFrame; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -108,7 +111,27 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    enum : unsigned char { kLacksFrame = 1, kLacksAfterFrame = 2, kLacksLayout = 4 };
+    unsigned char lacks_ = 0;
 };
+
+// The behaviour as a T, or null. Behaviours derive singly from Behaviour, so
+// the answer depends on the behaviour's type alone: it is worked out once per
+// type (a dynamic_cast compares type names all the way up the class tree).
+template <class T>
+T* BehaviourAs(Behaviour* b) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        thread_local std::vector<std::pair<const std::type_info*, bool>> known;
+        const std::type_info* type = &typeid(*b);
+        for (auto& [k, is] : known)
+            if (k == type) return is ? static_cast<T*>(b) : nullptr;
+        T* t = dynamic_cast<T*>(b);
+        known.emplace_back(type, t != nullptr);
+        return t;
+    } else {
+        return dynamic_cast<T*>(b);
+    }
+}
 
 // Copyable behaviours derive from BehaviourOf<Self> to get Clone.
 template <class D, class Base = Behaviour>
@@ -157,7 +180,7 @@ public:
     template <class T>
     T* Get() const {
         for (auto& b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroyed_) return t;
+            if (auto* t = BehaviourAs<T>(b.get()); t && !b->destroyed_) return t;
         return nullptr;
     }
     // This object first, then the objects below it, depth first.
@@ -172,7 +195,7 @@ public:
     template <class T>
     void GetAllInChildren(std::vector<T*>& out) const {
         for (auto& b : behaviours_)
-            if (auto* t = dynamic_cast<T*>(b.get()); t && !b->destroyed_) out.push_back(t);
+            if (auto* t = BehaviourAs<T>(b.get()); t && !b->destroyed_) out.push_back(t);
         for (auto& c : children_)
             if (c->alive()) c->GetAllInChildren(out);
     }

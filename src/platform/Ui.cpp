@@ -201,8 +201,8 @@ EventSystem* gCurrent = nullptr;
 bool IsTarget(const SceneObject* o) {
     for (auto& b : o->behaviours()) {
         if (!b->enabled()) continue;
-        if (auto* img = dynamic_cast<Image*>(b.get()); img && img->raycastTarget) return true;
-        if (auto* lab = dynamic_cast<Label*>(b.get()); lab && lab->raycastTarget) return true;
+        if (auto* img = BehaviourAs<Image>(b.get()); img && img->raycastTarget) return true;
+        if (auto* lab = BehaviourAs<Label>(b.get()); lab && lab->raycastTarget) return true;
     }
     return false;
 }
@@ -237,6 +237,10 @@ SceneObject* Receiver(SceneObject* hit) {
 EventSystem* EventSystem::Current() {
     if (gCurrent && gCurrent->alive() && gCurrent->isActiveAndEnabled()) return gCurrent;
     gCurrent = nullptr;
+    // A scene without an active event system is not searched again until its tree changes.
+    static unsigned long long searched = 0;
+    if (searched == World::main().treeVersion()) return nullptr;
+    searched = World::main().treeVersion();
     std::vector<EventSystem*> all;
     for (auto& r : World::main().roots()) r->GetAllInChildren(all);
     for (EventSystem* e : all)

@@ -64,6 +64,7 @@ void World::DoSceneLoad() {
     Guard("building scene " + name, [&] { it->second(*this); });
     // Objects kept across scenes (the advert overlay) stay over the new scene.
     std::stable_partition(roots_.begin(), roots_.end(), [](const auto& r) { return !r->keepAlive_; });
+    TreeChanged();
     EndBuild(nullptr);
 }
 
@@ -74,6 +75,7 @@ SceneObject* World::CreateRoot(const std::string& name) {
     o->activeInHierarchy_ = true;
     SceneObject* raw = o.get();
     roots_.push_back(std::move(o));
+    TreeChanged();
     return raw;
 }
 
@@ -144,7 +146,8 @@ void World::DestroyNow(SceneObject* obj) {
         graveyard_.push_back(std::move(*it));
         siblings.erase(it);
     }
-    registryDirty_ = true;
+    hooksDirty_ = true;
+    TreeChanged();
 }
 
 SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
@@ -179,7 +182,9 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
 // ---- Activation
 
 void World::Register(Behaviour* b) {
-    registry_.push_back(b);
+    frameHooks_.push_back(b);
+    afterFrameHooks_.push_back(b);
+    TreeChanged();
     if (building() || !b->object_->activeInHierarchy()) return;
     Enter({b});
 }
@@ -218,7 +223,9 @@ void World::ApplyActivation(SceneObject* obj) {
     std::vector<SceneObject*> changed;
     bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : true;
     obj->CollectActivation(parentActive, changed);
-    if (changed.empty() || building()) return;
+    if (changed.empty()) return;
+    TreeChanged();
+    if (building()) return;
     std::vector<Ref<Behaviour>> leaving;
     std::vector<Behaviour*> entering;
     for (SceneObject* o : changed) {
@@ -241,6 +248,7 @@ void World::ApplyActivation(SceneObject* obj) {
 void World::SetBehaviourEnabled(Behaviour* b, bool on) {
     if (b->enabled_ == on) return;
     b->enabled_ = on;
+    TreeChanged();
     if (building() || b->destroyed_) return;
     if (on) {
         if (b->object_->activeInHierarchy()) Enter({b});
@@ -347,26 +355,28 @@ void World::Frame(float realDt) {
     Time::Advance(realDt);
     for (auto& step : inputSteps_) Guard("input", step);
 
-    size_t n = registry_.size();
+    size_t n = frameHooks_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = registry_[i];
-        if (b->destroyed_ || !b->isActiveAndEnabled() || !b->created_) continue;
+        Behaviour* b = frameHooks_[i];
+        if (!b->created_ || !b->isActiveAndEnabled()) continue;
         if (!b->started_) {
             b->started_ = true;
             RunGuarded(b, "OnStart", &Behaviour::OnStart);
             if (!b->isActiveAndEnabled()) continue;
         }
         RunGuarded(b, "OnFrame", &Behaviour::OnFrame);
+        hooksDirty_ |= (b->lacks_ & Behaviour::kLacksFrame) != 0;
     }
     for (auto& step : frameSteps_) Guard("frame step", step);
 
     ResumeSequences();
 
-    n = registry_.size();
+    n = afterFrameHooks_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = registry_[i];
-        if (b->destroyed_ || !b->started_ || !b->isActiveAndEnabled()) continue;
+        Behaviour* b = afterFrameHooks_[i];
+        if (!b->started_ || !b->isActiveAndEnabled()) continue;
         RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
+        hooksDirty_ |= (b->lacks_ & Behaviour::kLacksAfterFrame) != 0;
     }
 
     if (!delayed_.empty()) {
@@ -388,9 +398,11 @@ void World::Frame(float realDt) {
 }
 
 void World::Sweep() {
-    if (registryDirty_) {
-        std::erase_if(registry_, [](Behaviour* b) { return b->destroyed_; });
-        registryDirty_ = false;
+    if (hooksDirty_) {
+        std::erase_if(frameHooks_, [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); });
+        std::erase_if(afterFrameHooks_,
+                      [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
+        hooksDirty_ = false;
     }
     std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
         return !st->running && (st->stopped || st->root.done());
@@ -403,18 +415,34 @@ void World::Reset() {
     for (auto& r : roots_) all.push_back(r.get());
     for (auto* o : all) DestroyNow(o);
     Sweep();
-    registry_.clear();
+    frameHooks_.clear();
+    afterFrameHooks_.clear();
+    layoutHooks_.clear();
+    layoutVersion_ = 0;
+    TreeChanged();
     delayed_.clear();
     pendingScene_.clear();
     sceneName_.clear();
 }
 
 void World::Layout() {
-    std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-        if (!o->activeInHierarchy_) return;
-        for (auto& c : o->children_) walk(c.get());
-        for (auto& b : o->behaviours_)
-            if (b->isActiveAndEnabled()) b->OnLayout();
-    };
-    for (auto& r : roots_) walk(r.get());
+    if (layoutVersion_ != treeVersion_) {
+        layoutHooks_.clear();
+        // Depth first, each object after its children.
+        auto walk = [&](SceneObject* o, auto& self) -> void {
+            if (!o->activeInHierarchy_) return;
+            for (auto& c : o->children_) self(c.get(), self);
+            for (auto& b : o->behaviours_)
+                if (!(b->lacks_ & Behaviour::kLacksLayout)) layoutHooks_.push_back(b.get());
+        };
+        for (auto& r : roots_) walk(r.get(), walk);
+        layoutVersion_ = treeVersion_;
+    }
+    bool lacking = false;
+    for (Behaviour* b : layoutHooks_)
+        if (!(b->lacks_ & Behaviour::kLacksLayout) && b->isActiveAndEnabled()) {
+            b->OnLayout();
+            lacking |= (b->lacks_ & Behaviour::kLacksLayout) != 0;
+        }
+    if (lacking) layoutVersion_ = 0;
 }

@@ -76,6 +76,11 @@ public:
     void Register(Behaviour* b);
     void SetBehaviourEnabled(Behaviour* b, bool on);
     bool building() const { return buildDepth_ > 0; }
+    // Counts changes of the tree: objects made, moved or destroyed, activity,
+    // behaviours added or switched. What is found by walking the tree stays
+    // true while this stays the same.
+    unsigned long long treeVersion() const { return treeVersion_; }
+    void TreeChanged() { ++treeVersion_; }
     void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
     static void Guard(const std::string& where, const std::function<void()>& fn);
 
@@ -92,7 +97,14 @@ private:
     std::string sceneName_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Behaviour*> registry_;
+    // Behaviours in the order they were added, less those found to have no
+    // such hook; destroyed ones leave at the sweep.
+    std::vector<Behaviour*> frameHooks_;
+    std::vector<Behaviour*> afterFrameHooks_;
+    // The behaviours of active objects that may lay out, children before
+    // parents, as of layoutVersion_.
+    std::vector<Behaviour*> layoutHooks_;
+    unsigned long long treeVersion_ = 1, layoutVersion_ = 0;
     std::vector<std::unique_ptr<SeqState>> seqs_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     struct Delayed {
@@ -103,5 +115,5 @@ private:
     std::vector<std::function<void()>> inputSteps_;
     std::vector<std::function<void()>> frameSteps_;
     int buildDepth_ = 0;
-    bool registryDirty_ = false;
+    bool hooksDirty_ = false;
 };
