@@ -8,7 +8,7 @@
 #include "app/Simulate.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/WindowLoader.h"
 
 int main(int argc, char** argv) {
     Options o;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         HeadlessBackend backend(o.fast ? 0.1f : 1.0f / 60);
         return RunProgram(o, backend);
     }
-    auto window = CreateSdlBackend({o.width, o.height, o.renderer}, error);
+    auto window = OpenWindowBackend({o.width, o.height, o.renderer}, error);
     if (!window) {
         std::cerr << "streamer-days: " << error << "\n";
         return 1;
