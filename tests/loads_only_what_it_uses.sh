@@ -21,7 +21,7 @@ for run in "--headless --frames 3" "--check-content"; do
 done
 if ! LD_DEBUG=libs "$display" "$game" --frames 3 --screenshot "$dir/shot.png" --data-dir "$dir/data" \
         --log "$dir/log" >/dev/null 2>"$dir/libs"; then
-    echo "the window run failed:"; grep "^streamer-days:" "$dir/libs"; status=1
+    echo "the window run failed:"; grep -v "^ *[0-9]*:" "$dir/libs" | tail -5; status=1
 fi
 case "$(libraries "$dir/libs")" in
     *libSDL2-2.0*) ;;
