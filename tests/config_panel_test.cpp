@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/GameEntry.h"
 #include "platform/Animator.h"
 #include "platform/Ui.h"
 #include "data/DataMes.h"
@@ -56,11 +57,8 @@ struct ConfigTest : ::testing::Test {
 
     void SetUp() override {
         InstallEngine();
-        ResetEngine();
-        SaveData::ResetForTests();
-        KeyValueStore::main().DeleteAll();
+        ResetProcessState();
         UseMessages(Messages());
-        LocalizeManager::ResetForTests();
         SaveData::language = 0;
         LocalizeManager::SetSystemLanguage(22);
         Platform::SetUrlOpener([this](const std::string& url) {
@@ -73,13 +71,9 @@ struct ConfigTest : ::testing::Test {
     }
     void TearDown() override {
         Log::RemoveSink(sink);
-        ResetEngine();
         Platform::SetUrlOpener(nullptr);
         Resources::ClearOverrides();
-        DataMes::ResetForTests();
-        LocalizeManager::ResetForTests();
-        SaveData::ResetForTests();
-        KeyValueStore::main().DeleteAll();
+        ResetProcessState();
     }
 
     static void UseMessages(const std::string& csv) {

@@ -16,23 +16,14 @@
 #include "rules/ActResultManager.h"
 #include "rules/ActStreamManager.h"
 #include "rules/MainManager.h"
+#include "presentation/GameEntry.h"
 #include "rules/SaveData.h"
 
 namespace datatest {
 
 inline void ResetState() {
     Resources::ClearOverrides();
-    DataParam::ResetForTests();
-    DataMes::ResetForTests();
-    DataGames::ResetForTests();
-    LocalizeManager::ResetForTests();
-    SaveData::ResetForTests();
-    MainManager::actType = 0;
-    MainManager::actactIndex = 0;
-    ActStreamManager::selectGameID = 0;
-    ActResultManager::var_power = 0;
-    ActResultManager::up_unit = 0;
-    ActResultManager::total_unit_pre = 0;
+    ResetProcessState();
 }
 
 // Serves the tables from these texts (an empty text leaves the shipped file).

@@ -8,7 +8,6 @@
 
 #include "data/ContentCheck.h"
 #include "presentation/GameEntry.h"
-#include "app/Options.h"
 #include "data/DataGames.h"
 #include "data/DataMes.h"
 #include "data/DataParam.h"
@@ -55,15 +54,10 @@ public:
     // A fresh process: statics at their first values, an empty store unless kept.
     void Boot(const std::string& scene, uint64_t seed = 1, bool keepStore = false) {
         InstallEngine();
-        ResetEngine();
+        ResetProcessState(keepStore ? StoreOnReset::Kept : StoreOnReset::Emptied);
         Random::Seed(seed);
-        if (!keepStore) KeyValueStore::main().DeleteAll();
-        SaveData::ResetForTests();
-        MainManager::GameInit();
-        LocalizeManager::ResetForTests();
         Platform::SetDeviceLanguage(22);
-        Options o;
-        RegisterGameScenes(o.debug);
+        RegisterGameScenes(false);
         World::main().LoadSceneNow(scene);
     }
 

@@ -18,6 +18,7 @@
 #include "platform/Time.h"
 #include "platform/World.h"
 #include "rules/MainManager.h"
+#include "presentation/GameEntry.h"
 #include "rules/SaveData.h"
 
 namespace pres {
@@ -30,15 +31,8 @@ struct SceneTest : ::testing::Test {
 
     void SetUp() override {
         InstallEngine();
-        ResetEngine();
-        Time::Reset();
+        ResetProcessState();
         Random::Seed(7);
-        KeyValueStore::main().DeleteAll();
-        SaveData::ResetForTests();
-        LocalizeManager::ResetForTests();
-        MainManager::isEnd = MainManager::isGameover = MainManager::isClear = MainManager::isGoal = false;
-        Input::BeginFrame();
-        Input::pointerPresent = Input::pointerHeld = false;
         Log::SetQuiet(true);
         sink = Log::AddSink([this](Log::Level, std::string_view line) { log.emplace_back(line); });
     }

@@ -25,6 +25,7 @@
 #include <sstream>
 #include <thread>
 
+#include "presentation/GameEntry.h"
 #include "robust_support.h"
 
 extern char** environ;
@@ -153,11 +154,8 @@ pid_t ForkPilot(const std::string& db, const std::string& log, uint64_t seed,
     Log::OpenFile(log);
     KeyValueStore::main().Open(db);
     InstallEngine();
-    ResetEngine();
+    ResetProcessState(StoreOnReset::Kept);
     Random::Seed(seed);
-    SaveData::ResetForTests();
-    MainManager::GameInit();
-    LocalizeManager::ResetForTests();
     Platform::SetDeviceLanguage(22);
     RegisterGameScenes(false);
     World::main().LoadSceneNow("Boot");

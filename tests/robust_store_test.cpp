@@ -153,6 +153,10 @@ TEST_P(RobustReadOnly, IsToldOnceAndTheLastSaveStillLoads) {
     TempDir outer("readonly");
     fs::permissions(outer.path, fs::perms::all);
     const fs::path folder = outer.path / "data";
+    // The player below cannot be trusted to reach the checkout (a clone in a folder only
+    // root can read): the game's content goes with the save, in a folder anyone can read.
+    const fs::path content = outer.path / "content";
+    fs::copy(Resources::Root(), content, fs::copy_options::recursive);
     int pipeFd[2];
     ASSERT_EQ(pipe(pipeFd), 0);
     KeyValueStore::main().Close();
@@ -163,7 +167,10 @@ TEST_P(RobustReadOnly, IsToldOnceAndTheLastSaveStillLoads) {
         // Root writes through any permission: play as nobody.
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
             out = "skip: cannot become nobody";
+        } else if (std::error_code unreadable; !fs::exists(content / "CSV" / "param.csv", unreadable)) {
+            out = "skip: the user nobody cannot read " + content.string() + " (a temporary folder closed to others?)";
         } else {
+            Resources::SetRoot(content);
             fs::create_directories(folder);
             const std::string db = (folder / "save.db").string();
             Session first = Play(db, 12, kSeed);

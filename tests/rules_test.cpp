@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "presentation/GameEntry.h"
 #include "data/DataGames.h"
 #include "data/DataParam.h"
 #include "platform/KeyValueStore.h"
@@ -30,15 +31,7 @@ struct RulesTest : ::testing::Test {
         Resources::ClearOverrides();
         Resources::Override("CSV/param", table);
         Resources::Override("CSV/GameTitle", Fixture("rules_games.csv"));
-        DataParam::ResetForTests();
-        DataGames::ResetForTests();
-        SaveData::ResetForTests();
-        KeyValueStore::main().DeleteAll();
-        ActResultManager::Init();
-        ActResultManager::isSuccess = false;
-        MainManager::GameInit();
-        MainManager::actType = 0;
-        MainManager::actactIndex = 0;
+        ResetProcessState();
         ActStreamManager::selectGameID = 5;
         Random::Seed(7);
     }
@@ -55,10 +48,7 @@ struct RulesTest : ::testing::Test {
     }
     void TearDown() override {
         Resources::ClearOverrides();
-        DataParam::ResetForTests();
-        DataGames::ResetForTests();
-        SaveData::ResetForTests();
-        KeyValueStore::main().DeleteAll();
+        ResetProcessState();
     }
 };
 }  // namespace

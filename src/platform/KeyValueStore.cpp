@@ -127,10 +127,14 @@ bool KeyValueStore::Open(const std::string& file) {
 }
 
 void KeyValueStore::Close() {
-    if (!db_) return;
-    Flush();
-    sqlite3_close(db_);
-    db_ = nullptr;
+    if (db_) {
+        Flush();
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    // A closed store belongs to no file: its values stay in memory, as before any open.
+    file_.clear();
+    writeFailed_ = false;
 }
 
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {

@@ -30,7 +30,7 @@ public:
     // flush fails. On failure the store works in memory only; lastError() names
     // the file and the reason.
     bool Open(const std::string& file);
-    void Close();  // flushes
+    void Close();  // flushes, then forgets the file
     bool isOpen() const { return db_ != nullptr; }
     const std::string& file() const { return file_; }
     const std::string& lastError() const { return lastError_; }

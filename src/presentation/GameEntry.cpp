@@ -1,11 +1,20 @@
 #include <nlohmann/json.hpp>
 
 #include "presentation/GameEntry.h"
+#include "ads/AdMob.h"
+#include "ads/NativeService.h"
+#include "data/DataGames.h"
+#include "data/DataMes.h"
+#include "data/DataParam.h"
+#include "data/LocalizeManager.h"
+#include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
+#include "presentation/CameraAspect.h"
 #include "platform/World.h"
 #include "presentation/Scenes.h"
 #include "rules/GameSceneParts.h"
 #include "rules/PrefsUtility.h"
+#include "rules/RunState.h"
 #include "rules/SaveData.h"
 
 void RegisterGameScenes(bool debug) {
@@ -38,4 +47,22 @@ std::string DumpSaveJson() {
     }
     // A damaged text that is not UTF-8 still shows, its bad bytes replaced.
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void ResetProcessState(StoreOnReset store) {
+    ResetEngine();
+    if (store == StoreOnReset::Emptied) {
+        KeyValueStore::main().Close();
+        KeyValueStore::main().DeleteAll();
+    }
+    DataParam::ResetForTests();
+    DataMes::ResetForTests();
+    DataGames::ResetForTests();
+    LocalizeManager::ResetForTests();
+    SaveData::ResetForTests();
+    ResetRunState();
+    AdMob::ResetForTests();
+    NativeServiceStatus::isAllowTracking.reset();
+    NativeService::AttTcs.reset();
+    CameraAspect::viewport = {0, 0, 1, 1};
 }

@@ -8,6 +8,7 @@
 #include "presentation/CircleEffect.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TVManager.h"
+#include "rules/RunState.h"
 #include "rules/SaveData.h"
 
 void TitleManager::OnCreate() { SaveData::Load(); }
@@ -66,6 +67,7 @@ void TitleManager::ButtonFirst() {
 void TitleManager::BeginGame() {
     // One game start per title: the buttons stay pressable while the dialogue opens.
     isStarting_ = true;
+    ResetRunState();
     if (SceneObject* s = startObj.get()) s->SetActive(false);
     StartSequence(GameStart());
 }
