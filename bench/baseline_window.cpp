@@ -44,7 +44,8 @@ void BaselineWindow::Run(const std::function<void()>& draw) {
             stats.FirstFrame();
             std::fprintf(stderr, "first frame %.0f ms\n", stats.firstFrameMs());
         } else {
-            stats.Frame((start - last) * 1000, lastWork * 1000);
+            stats.Frame(lastWork * 1000);
+            stats.Presented((start - last) * 1000);
         }
         last = start;
         lastWork = drawn - start;

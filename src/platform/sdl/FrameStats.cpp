@@ -53,14 +53,18 @@ void FrameStats::FirstFrame() {
     frames_ = 0;
 }
 
-void FrameStats::Frame(double intervalMs, double workMs) {
+void FrameStats::Frame(double workMs) {
     if (++frames_ % kSecond == 0) {
         double now = ThreadCpuMs();
         busiestSecond_ = std::max(busiestSecond_, (now - secondStartCpu_) / kSecond);
         secondStartCpu_ = now;
     }
-    longestInterval_ = std::max(longestInterval_, intervalMs);
     longestWork_ = std::max(longestWork_, workMs);
+}
+
+void FrameStats::Presented(double intervalMs) {
+    longestInterval_ = std::max(longestInterval_, intervalMs);
+    if (intervalMs > kSlowIntervalMs) ++slowIntervals_;
 }
 
 double FrameStats::cpuPerFrameMs() const { return frames_ > 0 ? (ThreadCpuMs() - cpuAtFirst_) / static_cast<double>(frames_) : 0; }
@@ -70,11 +74,12 @@ double FrameStats::processCpuPerFrameMs() const {
 }
 
 std::string FrameStats::Summary() const {
-    char buf[320];
+    char buf[400];
     std::snprintf(buf, sizeof buf,
                   "frames %lld, main-thread CPU %.3f ms/frame (busiest second %.3f), all threads %.3f ms/frame, "
-                  "longest frame %.1f ms (work %.1f ms), peak memory %.1f MB, first frame %.0f ms",
-                  frames_, cpuPerFrameMs(), busiestSecond_, processCpuPerFrameMs(), longestInterval_, longestWork_,
-                  PeakMemoryMb(), firstFrameMs_);
+                  "longest interval between pictures %.1f ms, %lld over %.0f ms, longest work %.1f ms, "
+                  "peak memory %.1f MB, first frame %.0f ms",
+                  frames_, cpuPerFrameMs(), busiestSecond_, processCpuPerFrameMs(), longestInterval_, slowIntervals_,
+                  kSlowIntervalMs, longestWork_, PeakMemoryMb(), firstFrameMs_);
     return buf;
 }

@@ -47,8 +47,20 @@ const T* Enabled(const SceneObject& o) {
 }
 }  // namespace
 
+namespace {
+// SDL's software renderer draws into the window's own pixels, which stay from one frame to the next.
+bool KeepsPicture(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
+}
+}  // namespace
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, JapaneseFonts fonts)
-    : renderer_(renderer), sprites_(renderer), text_(renderer, std::move(fonts)), shapes_(renderer) {}
+    : renderer_(renderer),
+      sprites_(renderer),
+      text_(renderer, std::move(fonts)),
+      shapes_(renderer),
+      list_(renderer, KeepsPicture(renderer)) {}
 
 bool SceneRenderer::SceneChanged() {
     std::vector<std::pair<const SceneObject*, size_t>> now;
@@ -118,7 +130,7 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     }
     if (SceneChanged()) QueueSceneSprites();
 
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    list_.Begin(view.pixelW, view.pixelH);
     SDL_Rect canvas = Snap({view.x0, view.y0, view.w, view.h});
     canvas_ = canvas;
     // What lies under the last opaque picture that covers the whole canvas is
@@ -132,16 +144,18 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     // picture covers it: a software renderer pays for each full-window fill.
     if (canvas.x > 0 || canvas.y > 0 || canvas.w < view.pixelW || canvas.h < view.pixelH) {
         SDL_SetRenderDrawColor(renderer_, kBars.r, kBars.g, kBars.b, 255);
-        SDL_RenderClear(renderer_);
+        list_.Clear();
     }
     if (cover_ == 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, kBackground.r, kBackground.g, kBackground.b, 255);
-        SDL_RenderFillRect(renderer_, &canvas);
+        list_.Fill({static_cast<float>(canvas.x), static_cast<float>(canvas.y), static_cast<float>(canvas.w),
+                    static_cast<float>(canvas.h)});
     }
-    SDL_RenderSetClipRect(renderer_, &canvas);
+    list_.SetClip(canvas);
     for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    list_.SetClip({});
+    list_.End();
     text_.Collect(frame);
     sprites_.Trim(frame);
     return complete_;
@@ -158,7 +172,7 @@ void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& par
         SDL_Rect mine = Snap(ToPixels(view_, pl.world));
         // An empty clip would switch clipping off in SDL: nothing inside is visible.
         if (!SDL_IntersectRect(&clip, &mine, &inner)) return;
-        if (!findingCover_) SDL_RenderSetClipRect(renderer_, &inner);
+        if (!findingCover_) list_.SetClip(inner);
     }
     long long order = ++order_;
     if (findingCover_) {
@@ -174,7 +188,7 @@ void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& par
         if (const ParticleBurst* pb = Enabled<ParticleBurst>(o); pb && !pb->particles.empty()) DrawParticles(*pb, pl, alpha);
     }
     for (auto& c : o.children()) Walk(*c, pl, alpha, inner);
-    if (clips && !findingCover_) SDL_RenderSetClipRect(renderer_, &clip);
+    if (clips && !findingCover_) list_.SetClip(clip);
 }
 
 void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
@@ -184,24 +198,22 @@ void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
     if (!swatch) {
         SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), a);
-        SDL_RenderFillRectF(renderer_, &r);
+        list_.Fill(r);
         return;
     }
     // See-through: tiles of the colour's swatch, pixel for pixel, inside the
     // rectangle's pixels (only the part inside the clip).
     SDL_Rect px = Snap(r), area = px;
-    if (SDL_RenderIsClipEnabled(renderer_)) {
-        SDL_Rect clip;
-        SDL_RenderGetClipRect(renderer_, &clip);
+    if (const SDL_Rect& clip = list_.clip(); clip.w > 0 && clip.h > 0)
         if (!SDL_IntersectRect(&px, &clip, &area)) return;
-    }
     SDL_SetTextureAlphaMod(swatch, a);
     constexpr int n = ShapeCache::kSwatch;
     for (int y = area.y; y < area.y + area.h; y += n)
         for (int x = area.x; x < area.x + area.w; x += n) {
             SDL_Rect dst{x, y, std::min(n, area.x + area.w - x), std::min(n, area.y + area.h - y)};
             SDL_Rect src{0, 0, dst.w, dst.h};
-            SDL_RenderCopy(renderer_, swatch, &src, &dst);
+            list_.Copy(swatch, &src, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                      static_cast<float>(dst.h)});
         }
 }
 
@@ -217,7 +229,7 @@ void SceneRenderer::FillRounded(const SDL_FRect& r, float radius, Color c, float
     float x1 = r.x + r.w - radius, y1 = r.y + r.h - radius;
     const SDL_Rect src[4] = {{0, 0, h, h}, {n - h, 0, h, h}, {0, n - h, h, h}, {n - h, n - h, h, h}};
     const SDL_FRect dst[4] = {{r.x, r.y, radius, radius}, {x1, r.y, radius, radius}, {r.x, y1, radius, radius}, {x1, y1, radius, radius}};
-    for (int i = 0; i < 4; ++i) SDL_RenderCopyF(renderer_, disc, &src[i], &dst[i]);
+    for (int i = 0; i < 4; ++i) list_.Copy(disc, &src[i], dst[i]);
     Fill({r.x + radius, r.y, r.w - 2 * radius, radius}, c, alpha);
     Fill({r.x + radius, y1, r.w - 2 * radius, radius}, c, alpha);
     Fill({r.x, r.y + radius, r.w, r.h - 2 * radius}, c, alpha);
@@ -260,17 +272,12 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     if (std::abs(r.w - static_cast<float>(t->w)) < 1 && std::abs(r.h - static_cast<float>(t->h)) < 1) {
         r = {std::round(r.x + (r.w - static_cast<float>(t->w)) / 2), std::round(r.y + (r.h - static_cast<float>(t->h)) / 2),
              static_cast<float>(t->w), static_cast<float>(t->h)};
-        SDL_RenderCopyExF(renderer_, t->texture, nullptr, &r, 0, nullptr, flip);
+        list_.Copy(t->texture, nullptr, r, true, flip);
         return;
     }
-    SDL_Rect src{0, 0, t->w, t->h}, clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (!CropToClip(src, r, clip, flip)) return;
-    SDL_RenderCopyExF(renderer_, t->texture, &src, &r, 0, nullptr, flip);
-    // Drawn now: SDL's software renderer, given stretched copies to keep in its
-    // queue until the frame ends, took up to 400 ms a frame over the wipe
-    // between days (a few ms at once).
-    SDL_RenderFlush(renderer_);
+    SDL_Rect src{0, 0, t->w, t->h};
+    if (!CropToClip(src, r, list_.clip(), flip)) return;
+    list_.Copy(t->texture, &src, r, true, flip);
 }
 
 namespace {
@@ -358,7 +365,7 @@ void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const Sce
     if (d < 1) return Fill(r, img.color, alpha);
     SDL_Rect mine = Snap(r), inner;
     if (!SDL_IntersectRect(&clip, &mine, &inner)) return;
-    SDL_RenderSetClipRect(renderer_, &inner);
+    list_.SetClip(inner);
     // The hole's square with a transparent circle, and four plain rectangles around it.
     SDL_FRect sq{c.x - d / 2, c.y - d / 2, d, d};
     float rx1 = r.x + r.w, ry1 = r.y + r.h, sx1 = sq.x + d, sy1 = sq.y + d;
@@ -371,9 +378,9 @@ void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const Sce
         SDL_SetTextureAlphaMod(t, Byte(img.color.a * alpha));
         SDL_Rect src{0, 0, 0, 0};
         SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
-        if (CropToClip(src, sq, inner, SDL_FLIP_NONE)) SDL_RenderCopyF(renderer_, t, &src, &sq);
+        if (CropToClip(src, sq, inner, SDL_FLIP_NONE)) list_.Copy(t, &src, sq);
     }
-    SDL_RenderSetClipRect(renderer_, &clip);
+    list_.SetClip(clip);
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha) {
@@ -391,7 +398,7 @@ void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& 
     float sx = std::abs(pl.scale.x) * k, sy = std::abs(pl.scale.y) * k;
     SDL_FRect dst{r.x + p->x * sx, r.y + p->y * sy, p->w * sx, p->h * sy};
     SDL_SetTextureAlphaMod(p->texture, Byte(a));
-    SDL_RenderCopyF(renderer_, p->texture, nullptr, &dst);
+    list_.Copy(p->texture, nullptr, dst);
 }
 
 void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha) {
@@ -414,6 +421,6 @@ void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject:
         float s = p.size * view_.scale;
         SDL_FRect dst{c.x - s / 2, c.y - s / 2, s, s};
         SDL_SetTextureAlphaMod(tex, Byte(a));
-        SDL_RenderCopyF(renderer_, tex, nullptr, &dst);
+        list_.Copy(tex, nullptr, dst);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/sdl/CanvasView.h"
+#include "platform/sdl/DrawList.h"
 #include "platform/sdl/Shapes.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
@@ -43,7 +44,10 @@ public:
     // Queues every sprite the scene may show, inactive objects and animation frames included.
     void QueueSceneSprites();
 
+    // The next picture is drawn whole, not only where it changed.
+    void Invalidate() { list_.Invalidate(); }
     SpriteCache& sprites() { return sprites_; }
+    const DrawList& drawList() const { return list_; }
     TextRenderer& text() { return text_; }
 
 private:
@@ -79,6 +83,7 @@ private:
     SpriteCache sprites_;
     TextRenderer text_;
     ShapeCache shapes_;
+    DrawList list_;
     CanvasView view_;
     long long frame_ = 0;
     double makeBudget_ = 0, makeSpent_ = 0;

@@ -94,7 +94,7 @@ bool SdlWindow::PollEvents() {
 float SdlWindow::FrameTime() {
     double now = Seconds();
     double dt = lastFrameTime_ > 0 ? now - lastFrameTime_ : period_;
-    if (firstShown_ && lastFrameTime_ > 0) stats_.Frame(dt * 1000, lastWork_ * 1000);
+    if (firstShown_ && lastFrameTime_ > 0) stats_.Frame(lastWork_ * 1000);
     lastFrameTime_ = frameStart_ = now;
     return static_cast<float>(std::clamp(dt, 0.0, 0.1));
 }
@@ -115,6 +115,10 @@ void SdlWindow::Present() {
         heldFrames_ = 0;
     }
     double presented = Seconds();
+    if (!hold) {
+        if (lastPresented_ > 0) stats_.Presented((presented - lastPresented_) * 1000);
+        lastPresented_ = presented;
+    }
     ++frame_;
     if (!firstShown_) {
         firstShown_ = true;
@@ -145,7 +149,8 @@ void SdlWindow::Pace(double presentSeconds) {
 }
 
 bool SdlWindow::Screenshot(const std::string& file) {
-    // The picture is drawn again (the presented buffer is gone) and read back.
+    // The picture is drawn again, whole (the presented buffer is gone), and read back.
+    scene_->Invalidate();
     scene_->Draw(view_, frame_ > 0 ? frame_ - 1 : 0, SceneRenderer::kComplete);
     int w = view_.pixelW, h = view_.pixelH;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

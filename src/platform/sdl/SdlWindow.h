@@ -51,6 +51,7 @@ private:
     double presentAverage_ = 0;     // how long presenting blocks, on average
     double deadline_ = 0;
     double lastFrameTime_ = 0, frameStart_ = 0, lastWork_ = 0;
+    double lastPresented_ = 0;      // when the last picture was shown
     bool firstShown_ = false;
     int heldFrames_ = 0;
 };

@@ -1,0 +1,150 @@
+// A renderer that keeps its picture between frames draws again only where the
+// scene changed: its picture must equal one drawn whole, frame after frame.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+#include "platform/sdl/CanvasView.h"
+#include "platform/sdl/FontLookup.h"
+#include "platform/sdl/SceneRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A 540 x 960 picture in memory, drawn by SDL's software renderer.
+struct Picture {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SceneRenderer> scene;
+    explicit Picture(const JapaneseFonts& fonts) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 540, 960, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        scene = std::make_unique<SceneRenderer>(renderer, fonts);
+    }
+    ~Picture() {
+        scene.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    void Draw(long long frame, bool whole) {
+        if (whole) scene->Invalidate();
+        scene->Draw(CanvasView::ForOutput(540, 960), frame, SceneRenderer::kComplete);
+        SDL_RenderPresent(renderer);
+    }
+    // The first pixel (x, y) that differs from `o`'s, or none.
+    std::string FirstDifference(const Picture& o) const {
+        for (int y = 0; y < surface->h; ++y) {
+            auto* a = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+            auto* b = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(o.surface->pixels) + y * o.surface->pitch);
+            if (std::memcmp(a, b, static_cast<size_t>(surface->w) * 4) == 0) continue;
+            for (int x = 0; x < surface->w; ++x)
+                if (a[x] != b[x]) return std::to_string(x) + "," + std::to_string(y);
+        }
+        return "";
+    }
+};
+
+SceneObject* Box(SceneObject* parent, const std::string& name, RectF r) {
+    SceneObject* o = parent->AddChild(name);
+    o->rect.anchorMin = o->rect.anchorMax = {0, 0};
+    o->rect.pivot = {0, 0};
+    o->rect.anchoredPosition = {r.x, r.y};
+    o->rect.sizeDelta = {r.w, r.h};
+    return o;
+}
+
+class DrawListTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        if (!FindJapaneseFonts(fonts_, error)) GTEST_SKIP() << error;
+        ASSERT_EQ(TTF_Init(), 0);
+        oldRoot_ = Resources::Root();
+        Resources::SetRoot(fs::path(STREAMER_TEST_FIXTURES) / "sdl_content");
+        InstallEngine();
+        ResetEngine();
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        kept_ = std::make_unique<Picture>(fonts_);
+        whole_ = std::make_unique<Picture>(fonts_);
+    }
+    void TearDown() override {
+        ResetEngine();
+        kept_.reset();
+        whole_.reset();
+        Resources::SetRoot(oldRoot_);
+        TTF_Quit();
+    }
+    JapaneseFonts fonts_;
+    fs::path oldRoot_;
+    std::unique_ptr<Picture> kept_, whole_;
+};
+}  // namespace
+
+TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
+    SceneObject* canvas = World::main().CreateRoot("Canvas");
+    canvas->Stretch();
+    Box(canvas, "Background", {0, 0, 360, 640})->Add<Image>()->color = Color::Rgb(30, 60, 120);
+    Image* disc = Box(canvas, "Disc", {40, 400, 120, 120})->Add<Image>();
+    disc->sprite = "test/disc";
+    Image* card = Box(canvas, "Card", {180, 420, 150, 90})->Add<Image>();
+    card->color = {1, 0.8f, 0.2f, 0.6f};
+    card->cornerRadius = 12;
+    SceneObject* list = Box(canvas, "List", {20, 100, 320, 260});
+    list->Add<ClipRect>();
+    FadeGroup* fade = list->Add<FadeGroup>();
+    Image* row = Box(list, "Row", {0, 200, 320, 40})->Add<Image>();
+    row->color = Color::Rgb(200, 80, 80);
+    Label* label = Box(list, "Text", {10, 120, 300, 50})->Add<Label>();
+    label->SetText("配信スタート");
+    label->fontSize = 28;
+    SceneObject* frame = Box(canvas, "Frame", {200, 40, 140, 50});
+    frame->Add<Image>()->sprite = "test/frame";
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"nothing changes", [] {}},
+        {"a picture moves", [&] { disc->object()->rect.anchoredPosition.x += 37; }},
+        {"a picture grows (stretched)", [&] { disc->object()->rect.localScale = {1.3f, 1.3f, 1}; }},
+        {"a see-through card changes colour", [&] { card->color = {0.2f, 0.9f, 0.4f, 0.5f}; }},
+        {"a row moves inside the clip, partly out", [&] { row->object()->rect.anchoredPosition.y = 240; }},
+        {"a group fades", [&] { fade->alpha = 0.5f; }},
+        {"a text changes", [&] { label->SetText("次の日"); }},
+        {"a picture is hidden", [&] { disc->object()->SetActive(false); }},
+        {"a picture comes back over the others", [&] {
+             disc->object()->SetActive(true);
+             disc->object()->SetAsLastSibling();
+         }},
+        {"a new picture is added under the others", [&] {
+             SceneObject* o = Box(canvas, "New", {100, 300, 60, 60});
+             o->Add<Image>()->color = Color::Rgb(250, 250, 250);
+             o->SetAsFirstSibling();
+             canvas->Child("Background")->SetAsFirstSibling();
+         }},
+        {"a nine-slice is resized", [&] { frame->rect.sizeDelta = {100, 70}; }},
+        {"a picture is destroyed", [&] { World::main().Destroy(card->object()); }},
+    };
+    long long n = 0;
+    kept_->Draw(++n, false);
+    for (auto& step : steps) {
+        step.change();
+        World::main().Layout();
+        kept_->Draw(++n, false);
+        whole_->Draw(n, true);
+        EXPECT_EQ(kept_->FirstDifference(*whole_), "") << "after: " << step.what;
+        const SDL_Rect& d = kept_->scene->drawList().damage();
+        if (&step == &steps[0]) EXPECT_EQ(d.w * d.h, 0) << "nothing changed, yet something was drawn again";
+        if (&step == &steps[1]) EXPECT_LT(d.w * d.h, 540 * 960 / 4) << "a small move drew much of the picture again";
+    }
+}
