@@ -1,8 +1,14 @@
 #include "app/Options.h"
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
+constexpr long long kMaxLong = std::numeric_limits<long long>::max();
+constexpr long long kMaxRuns = 1'000'000;
+// A window side: the smallest that still shows the game, the largest SDL makes.
+constexpr long long kMinSide = 100, kMaxSide = 16384;
+
 bool ToInt(const std::string& s, long long& out) {
     try {
         size_t used = 0;
@@ -51,11 +57,14 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             out = argv[++i];
             return true;
         };
-        auto number = [&](long long& out, long long min) {
+        // Every number is checked against its range here: a value that would wrap
+        // further on is refused, naming the option.
+        auto number = [&](long long& out, long long min, long long max) {
             std::string v;
             if (!value(v)) return false;
-            if (!ToInt(v, out) || out < min) {
-                error = a + ": \"" + v + "\" is not a valid number";
+            if (!ToInt(v, out) || out < min || out > max) {
+                error = a + " takes a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+                        ", not \"" + v + "\"";
                 return false;
             }
             return true;
@@ -77,10 +86,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--run-summary") { if (!value(o.runSummary)) return false; }
         else if (a == "--autoplay") { if (!value(o.autoplay)) return false; }
-        else if (a == "--seed") { if (!number(n, 0)) return false; o.seed = static_cast<uint64_t>(n); }
-        else if (a == "--frames") { if (!number(o.frames, 0)) return false; }
-        else if (a == "--runs") { if (!number(n, 1)) return false; o.runs = static_cast<int>(n); }
-        else if (a == "--simulate") { if (!number(n, 1)) return false; o.simulate = static_cast<int>(n); }
+        else if (a == "--seed") { if (!number(n, 0, kMaxLong)) return false; o.seed = static_cast<uint64_t>(n); }
+        else if (a == "--frames") { if (!number(o.frames, 0, kMaxLong)) return false; }
+        else if (a == "--runs") { if (!number(n, 1, kMaxRuns)) return false; o.runs = static_cast<int>(n); }
+        else if (a == "--simulate") { if (!number(n, 1, kMaxRuns)) return false; o.simulate = static_cast<int>(n); }
         else if (a == "--lang") {
             if (!value(o.lang)) return false;
             if (o.lang != "ja" && o.lang != "en") {
@@ -99,9 +108,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return false;
             size_t x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < 100 ||
-                h < 100) {
-                error = "--size takes WIDTHxHEIGHT, such as 450x800, not \"" + v + "\"";
+            if (x == std::string::npos || !ToInt(v.substr(0, x), w) || !ToInt(v.substr(x + 1), h) || w < kMinSide ||
+                h < kMinSide || w > kMaxSide || h > kMaxSide) {
+                error = "--size takes WIDTHxHEIGHT, each from " + std::to_string(kMinSide) + " to " +
+                        std::to_string(kMaxSide) + " pixels, such as 450x800, not \"" + v + "\"";
                 return false;
             }
             o.width = static_cast<int>(w);

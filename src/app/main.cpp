@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     }
     if (o.checkContent) return CheckContent() == 0 ? 0 : 1;
     if (o.dumpSave) {
+        if (!KeyValueStore::main().isOpen()) {
+            std::cerr << "streamer-days: the save cannot be read: " << KeyValueStore::main().lastError() << "\n";
+            return 1;
+        }
         std::cout << DumpSaveJson() << std::endl;
         return 0;
     }

@@ -38,8 +38,40 @@ bool KeyValueStore::Exec(const char* sql) {
     return true;
 }
 
+namespace {
+// Why a stored row cannot be taken as a value of its kind, or "" when it can.
+// Integers are read at their full width: one that does not fit 32 bits is damage,
+// not a number to wrap.
+std::string RowDamage(sqlite3_stmt* st) {
+    auto kindOf = [](int type) -> std::string {
+        switch (type) {
+            case SQLITE_NULL: return "no value";
+            case SQLITE_BLOB: return "bytes";
+            case SQLITE_FLOAT: return "a fraction";
+            case SQLITE_TEXT: return "text";
+        }
+        return "a number";
+    };
+    if (sqlite3_column_type(st, 1) != SQLITE_INTEGER) return "its kind is " + kindOf(sqlite3_column_type(st, 1));
+    const int64_t kind = sqlite3_column_int64(st, 1);
+    if (kind == 0) {
+        const int type = sqlite3_column_type(st, 2);
+        if (type != SQLITE_INTEGER) return kindOf(type) + " where a number belongs";
+        const int64_t v = sqlite3_column_int64(st, 2);
+        if (v < INT32_MIN || v > INT32_MAX) return std::to_string(v) + " does not fit in 32 bits";
+        return "";
+    }
+    if (kind == 1) {
+        const int type = sqlite3_column_type(st, 3);
+        return type == SQLITE_TEXT ? "" : kindOf(type) + " where text belongs";
+    }
+    return "unknown kind " + std::to_string(kind);
+}
+}  // namespace
+
 bool KeyValueStore::ReadAll() {
     values_.clear();
+    unreadable_.clear();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM kv", -1, &st, nullptr) != SQLITE_OK) {
         lastError_ = file_ + ": " + sqlite3_errmsg(db_);
@@ -47,18 +79,26 @@ bool KeyValueStore::ReadAll() {
     }
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (!key) continue;
-        if (sqlite3_column_int(st, 1) == 0) {
+        if (sqlite3_column_type(st, 0) != SQLITE_TEXT) continue;
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                        static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        if (std::string why = RowDamage(st); !why.empty()) {
+            // Read as missing, like every other damaged value; the row stays until it is written again.
+            Log::Error("saved \"" + key + "\" cannot be read (" + why + "); it is read as missing");
+            unreadable_[key] = why;
+        } else if (sqlite3_column_int64(st, 1) == 0) {
             values_[key] = static_cast<int32_t>(sqlite3_column_int64(st, 2));
         } else {
-            const char* s = reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
-            values_[key] = std::string(s ? s : "");
+            values_[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)),
+                                       static_cast<size_t>(sqlite3_column_bytes(st, 3)));
         }
     }
     if (rc != SQLITE_DONE) lastError_ = file_ + ": " + sqlite3_errmsg(db_);
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) values_.clear();
+    if (rc != SQLITE_DONE) {
+        values_.clear();
+        unreadable_.clear();
+    }
     return rc == SQLITE_DONE;
 }
 
@@ -80,13 +120,33 @@ std::string ImmutableUri(const std::string& file) {
 }
 }  // namespace
 
+int KeyValueStore::ReadFormat() {
+    sqlite3_stmt* st = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int(st, 0);
+    else
+        lastError_ = file_ + ": " + sqlite3_errmsg(db_);
+    sqlite3_finalize(st);
+    if (version > kFormatVersion) {
+        newerFormat_ = true;
+        lastError_ = file_ + ": the save was written by a newer version of the game (save format " +
+                     std::to_string(version) + "; this version reads up to " + std::to_string(kFormatVersion) +
+                     "); it is left as it is";
+    }
+    return version;
+}
+
 bool KeyValueStore::OpenReadOnly() {
     // First as a reader beside the journal files; where even they cannot be made
     // (a read-only folder), the file alone.
     const std::string names[2] = {file_, ImmutableUri(file_)};
     const int flags[2] = {SQLITE_OPEN_READONLY, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
-    for (int i = 0; i < 2; ++i) {
-        if (sqlite3_open_v2(names[i].c_str(), &db_, flags[i], nullptr) == SQLITE_OK && ReadAll()) return true;
+    for (int i = 0; i < 2 && !newerFormat_; ++i) {
+        if (sqlite3_open_v2(names[i].c_str(), &db_, flags[i], nullptr) == SQLITE_OK) {
+            int version = ReadFormat();
+            if (version >= 0 && version <= kFormatVersion && ReadAll()) return true;
+        }
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -97,32 +157,50 @@ bool KeyValueStore::Open(const std::string& file) {
     Close();
     file_ = file;
     values_.clear();
+    unreadable_.clear();
     dirty_.clear();
     cleared_ = false;
     writeFailed_ = false;
+    newerFormat_ = false;
     lastError_.clear();
     std::error_code ec;
     fs::path parent = fs::path(file).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
+    if (!parent.empty() && fs::exists(parent, ec) && !fs::is_directory(parent, ec)) {
+        lastError_ = file + ": " + parent.string() + " is not a folder";
+        return false;
+    }
+    if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec)
+        Log::Warning("the save " + file + " is empty (0 bytes): it reads as no save, and a new career starts");
     bool ok = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
     if (!ok) {
         lastError_ = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
     } else {
         sqlite3_busy_timeout(db_, 2000);
-        ok = Exec("PRAGMA journal_mode=WAL;") && Exec("PRAGMA synchronous=FULL;") &&
+        // The version is read before anything is written: a newer save is left untouched.
+        const int version = ReadFormat();
+        ok = version >= 0 && version <= kFormatVersion && Exec("PRAGMA journal_mode=WAL;") &&
+             Exec("PRAGMA synchronous=FULL;") &&
              Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
                   "ival INTEGER, sval TEXT);") &&
+             (version == kFormatVersion ||
+              Exec(("PRAGMA user_version=" + std::to_string(kFormatVersion) + ";").c_str())) &&
              ReadAll();
     }
     if (ok) return true;
     sqlite3_close(db_);
     db_ = nullptr;
     values_.clear();
+    unreadable_.clear();
     // A save that cannot be written (a read-only file or folder) is still read; its flushes fail.
-    if (fs::exists(file, ec) && OpenReadOnly()) {
+    // The message keeps the first cause (a full disk), not what the reader ran into after it.
+    const std::string firstError = lastError_;
+    if (!newerFormat_ && fs::exists(file, ec) && OpenReadOnly()) {
+        lastError_ = firstError;
         Log::Warning("the save can be read but not written: " + lastError_);
         return true;
     }
+    if (!newerFormat_) lastError_ = firstError;
     return false;
 }
 
@@ -139,11 +217,13 @@ void KeyValueStore::Close() {
 
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {
     values_[key] = value;
+    unreadable_.erase(key);
     dirty_[key] = true;
 }
 
 void KeyValueStore::SetString(const std::string& key, const std::string& value) {
     values_[key] = value;
+    unreadable_.erase(key);
     dirty_[key] = true;
 }
 
@@ -171,6 +251,7 @@ std::optional<KeyValueStore::Value> KeyValueStore::Get(const std::string& key) c
 
 void KeyValueStore::DeleteAll() {
     values_.clear();
+    unreadable_.clear();
     dirty_.clear();
     cleared_ = true;
 }

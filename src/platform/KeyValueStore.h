@@ -25,6 +25,10 @@ public:
     static KeyValueStore& main();
     static std::string DefaultFolder();
 
+    // The layout of the store file, kept in its SQLite user_version. A file of a
+    // later layout is not read and never written.
+    static constexpr int kFormatVersion = 1;
+
     // Opens (or creates) the store file. A file that can be read but not written
     // (a read-only file or folder) is opened for reading: its values load, every
     // flush fails. On failure the store works in memory only; lastError() names
@@ -36,6 +40,8 @@ public:
     const std::string& lastError() const { return lastError_; }
     // Whether the latest flush failed (a full disk, a read-only folder).
     bool writeFailed() const { return writeFailed_; }
+    // Whether Open refused the file because a newer version of the game wrote it.
+    bool newerFormat() const { return newerFormat_; }
 
     void SetInt(const std::string& key, int32_t value);
     void SetString(const std::string& key, const std::string& value);
@@ -47,6 +53,9 @@ public:
     bool Flush();
 
     const std::map<std::string, Value>& entries() const { return values_; }
+    // Stored rows that were read as missing (a number beyond 32 bits, no value, the
+    // wrong kind), by key, with the reason; written keys leave it.
+    const std::map<std::string, std::string>& unreadable() const { return unreadable_; }
 
     ~KeyValueStore();
 
@@ -54,6 +63,7 @@ private:
     bool Exec(const char* sql);
     bool ReadAll();       // every row into values_
     bool OpenReadOnly();  // file_ for reading only
+    int ReadFormat();     // the file's layout version, -1 when it cannot be read; flags a newer one
     // One transaction: the optional clear, then the dirty keys in [first, last).
     using DirtyIt = std::map<std::string, bool>::const_iterator;
     bool WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit);
@@ -61,7 +71,9 @@ private:
     std::string file_;
     std::string lastError_;
     bool writeFailed_ = false;
+    bool newerFormat_ = false;
     std::map<std::string, Value> values_;
+    std::map<std::string, std::string> unreadable_;
     bool cleared_ = false;                 // DeleteAll since the last flush
     std::map<std::string, bool> dirty_;    // keys written since the last flush
 };

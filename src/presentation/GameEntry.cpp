@@ -45,6 +45,7 @@ std::string DumpSaveJson() {
             j[key] = {{"unreadable", text}, {"reason", e.what()}};
         }
     }
+    for (auto& [key, why] : KeyValueStore::main().unreadable()) j[key] = {{"unreadable", nullptr}, {"reason", why}};
     // A damaged text that is not UTF-8 still shows, its bad bytes replaced.
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -32,6 +32,9 @@ void Show(const Ref<SceneObject>& o, bool on) {
     if (SceneObject* p = o.get()) p->SetActive(on);
 }
 void Sound(SoundManager::ID id) { SoundManager::PlaySE(id); }
+// The two things the save notice can say.
+constexpr int32_t kSaveFailedText = 260;
+constexpr int32_t kNewerSaveText = 272;
 }  // namespace
 
 void MainManager::OnCreate() {
@@ -114,9 +117,16 @@ Seq MainManager::DayStart() {
     }
     Show(actMainSelect, true);
     if (SoundManager::main) SoundManager::main->PlayBGM(SoundManager::ID::main);
-    // A save that could not be written is told once, in the game's words.
-    if (KeyValueStore::main().writeFailed() && !saveFailShown_) {
+    // A save that could not be written, or one from a newer version that is left
+    // alone, is told once, in the game's words.
+    const KeyValueStore& store = KeyValueStore::main();
+    if ((store.writeFailed() || store.newerFormat()) && !saveFailShown_) {
         saveFailShown_ = true;
+        if (SceneObject* o = saveFailed.get())
+            if (auto* text = o->GetInChildren<DataMes>()) {
+                text->textID = store.newerFormat() ? kNewerSaveText : kSaveFailedText;
+                text->SetText();
+            }
         Show(saveFailed, true);
     }
     Log::Write("MAINコルーチン終わり");

@@ -46,6 +46,18 @@ std::vector<T> LoadListKey(const std::string& key) {
     }
 }
 
+// A number no career can reach is damage too: the day loop would overflow on it
+// or could not go on.
+template <class T>
+T InRange(const std::string& key, T value, T min, T max, T def) {
+    if (value >= min && value <= max) return value;
+    Unreadable(key, std::to_string(value) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
+    return def;
+}
+constexpr int32_t kMaxAbility = 1'000'000;
+constexpr int64_t kMaxEnrollment = 1'000'000'000'000'000LL;
+constexpr int32_t kMaxVolume = 6;
+
 int64_t ParseEnrollment(const std::string& text) {
     if (text.empty()) return 0;
     int64_t v = 0;
@@ -71,18 +83,6 @@ int32_t& SaveData::Ability(int index) {
     return none = 0;
 }
 
-namespace {
-// A number no career can reach is damage too: the day loop would overflow on it
-// or could not go on.
-template <class T>
-T InRange(const std::string& key, T value, T min, T max, T def) {
-    if (value >= min && value <= max) return value;
-    Unreadable(key, std::to_string(value) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
-    return def;
-}
-constexpr int32_t kMaxAbility = 1'000'000;
-constexpr int64_t kMaxEnrollment = 1'000'000'000'000'000LL;
-}  // namespace
 
 void SaveData::Load() {
     for (int i = 0; i < 6; ++i) Ability(i) = InRange(kAbilityKeys[i], LoadInt(kAbilityKeys[i], 0), 0, kMaxAbility, 0);
@@ -134,9 +134,9 @@ void SaveData::Save() {
 }
 
 void SaveData::LoadOption() {
-    bgm = LoadInt("bgm", bgm);
-    se = LoadInt("se", se);
-    language = LoadInt("language", language);
+    bgm = InRange("bgm", LoadInt("bgm", bgm), 0, kMaxVolume, bgm);
+    se = InRange("se", LoadInt("se", se), 0, kMaxVolume, se);
+    language = InRange("language", LoadInt("language", language), -1, 1, language);
     Log::Write("LoadOption " + std::to_string(bgm) + " " + std::to_string(language));
 }
 
