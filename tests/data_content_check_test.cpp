@@ -49,7 +49,9 @@ TEST_F(ContentCheck, FindsEveryFaultOfTheBrokenTables) {
             "param_CHA, param_ACT, param_OBS, param_TEC, param_RES), found 13",
         G + "1: game 0 is missing; every text of a stream day reads it until the first game is picked",
         G + "2: game 1: demand is 6; it must be 0 to 5",
+        G + "2: game 1 needs no ability, so its chance of success is always 0 %",
         G + "3: game 2: difficulty is -1; it must be 0 to 5",
+        G + "3: game 2 needs no ability, so its chance of success is always 0 %",
         G + "1: no game fits shop option 0 (demand and difficulty both 4-5)",
 
         P + "14: value \"x\" is not a number",
@@ -111,6 +113,51 @@ TEST_F(ContentCheck, FractionsWhereTheGameReadsWholeNumbersAreReported) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("parameter 70 (") , std::string::npos);
     EXPECT_NE(lines[0].find("25.5 counts as 25"), std::string::npos);
+}
+
+// One change to a shipped table, and the one line the check gives for it.
+struct Edit {
+    const char* table;
+    const char* line;  // the start of the shipped line to change ("" for the file's start)
+    const char* with;  // the new line, or the whole text when line is ""
+    const char* problem;
+};
+
+std::string Edited(const Edit& e) {
+    const std::string resource = std::string("CSV/") + e.table;
+    std::string text = Resources::LoadText(resource);
+    if (!*e.line) return e.with;
+    size_t at = text.find(std::string("\n") + e.line);
+    if (at == std::string::npos) return "";
+    size_t end = text.find('\n', at + 1);
+    return text.substr(0, at + 1) + e.with + text.substr(end);
+}
+
+TEST_F(ContentCheck, EachDoubtfulValueIsOneLine) {
+    const std::string utf16("\xFF\xFE;\0 \0n\0o\0t\0e\0\n\0" "0\0,\0" "1\0,\0x\0", 23);
+    const Edit kEdits[] = {
+        {"param", "80,", "80,150,study chance", "parameter 80 (success chance) is 150; a chance in percent is 0 to 100"},
+        {"param", "85,", "85,-1,shop chance", "parameter 85 (shop success chance) is -1; a chance in percent is 0 to 100"},
+        {"param", "70,", "70,-5,stream cost", "parameter 70 (power cost) is -5; an action cannot give power by its cost"},
+        {"GameTitle", "1,", "1,おかし積みパズル,,s,s,g,g,2,1,0,0,6,4,0", "game 1 has no English title"},
+        {"GameTitle", "2,", "2,,Hop,s,s,g,g,2,1,0,7,0,3,0", "game 2 has no Japanese title"},
+        {"GameTitle", "2,", "2,跳,Hop,s,s,g,g,2,1,0,0,0,0,0", "game 2 needs no ability, so its chance of success is always 0 %"},
+        {"staff", "", "0,\xE3\x81\x82,a\n1,b\xFF" "c,d\n", "not UTF-8 (byte 0xFF at byte 4 of the line)"},
+        {"msg", "", "", "not UTF-8 (UTF-16?)"},
+    };
+    for (const Edit& e : kEdits) {
+        SCOPED_TRACE(e.problem);
+        datatest::ResetState();
+        Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+        const std::string text = *e.with || *e.line ? Edited(e) : utf16;
+        ASSERT_FALSE(text.empty());
+        Resources::Override(std::string("CSV/") + e.table, text);
+        int count = -1;
+        std::vector<std::string> lines = Run(count);
+        ASSERT_EQ(lines.size(), 1u) << (lines.empty() ? "" : lines[0]);
+        EXPECT_NE(lines[0].find(e.problem), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind(Resources::DisplayPath(std::string("CSV/") + e.table) + ":", 0), 0u) << lines[0];
+    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Seen {
 TEST(WholeRun, TheSteadyBotPlaysARealCareerFromTheBootLogoToItsEnd) {
     GameHarness g;
     g.Boot("Boot", 8);
-    StoreSettings(1, 4, 22);
+    StoreSettings(1, 4, 0);
     BotDriver bot(g, Autoplay::Strategy::Steady);
     Seen seen;
     std::map<int, int32_t> savedDay;  // completed days -> the stored day counter, at each day banner
@@ -60,13 +60,13 @@ TEST(WholeRun, TheSteadyBotPlaysARealCareerFromTheBootLogoToItsEnd) {
         EXPECT_FALSE(seen.review);
         EXPECT_EQ(KeyValueStore::main().GetInt("day", 0), (r.day - 1) / 10 * 10);
     }
-    ExpectSettingsKept(1, 4, 22);
+    ExpectSettingsKept(1, 4, 0);
     EXPECT_TRUE(g.errors.empty()) << g.errors.front();
 }
 
 TEST(WholeRun, TheFinalClearPlaysTheEpilogueAndTheCreditsThenDeletesTheSaveButNotTheSettings) {
     GameHarness g;
-    StoreSettings(2, 0, 10);
+    StoreSettings(2, 0, 1);
     // A career saved on day 30.
     SaveData::ResetForTests();
     SaveData::LoadOption();
@@ -98,6 +98,6 @@ TEST(WholeRun, TheFinalClearPlaysTheEpilogueAndTheCreditsThenDeletesTheSaveButNo
     EXPECT_EQ(bot.bot->records()[0].day, SaveData::lastDay());
     EXPECT_EQ(World::main().sceneName(), "Title");
     for (const std::string& key : RunKeys()) EXPECT_FALSE(KeyValueStore::main().HasKey(key)) << key;
-    ExpectSettingsKept(2, 0, 10);
+    ExpectSettingsKept(2, 0, 1);
     EXPECT_TRUE(g.errors.empty()) << g.errors.front();
 }

@@ -54,7 +54,7 @@ TEST(WholeRun, AGameOverReturnsToTheTitleWithTheTenthDaySaveWhichContinues) {
 
 TEST(WholeRun, ANewGameFromTheContinuePanelStartsOnDayZeroAndKeepsTheSettings) {
     GameHarness g;
-    StoreSettings(0, 5, 10);
+    StoreSettings(0, 5, 1);
     SaveData::ResetForTests();
     SaveData::LoadOption();
     SaveData::day = 20;
@@ -78,7 +78,7 @@ TEST(WholeRun, ANewGameFromTheContinuePanelStartsOnDayZeroAndKeepsTheSettings) {
     EXPECT_EQ(SaveData::games, starting);
     EXPECT_TRUE(SaveData::addHistory.empty() && SaveData::dayHistory.empty() && SaveData::gameHistory.empty());
     for (const std::string& key : RunKeys()) EXPECT_FALSE(KeyValueStore::main().HasKey(key)) << key;
-    ExpectSettingsKept(0, 5, 10);
-    EXPECT_EQ(SaveData::language, 10);
+    ExpectSettingsKept(0, 5, 1);
+    EXPECT_EQ(SaveData::language, 1);
     EXPECT_TRUE(g.errors.empty()) << g.errors.front();
 }

@@ -36,14 +36,15 @@ bool PrepareProgram(const Options& o, std::string& error) {
     if (o.lang == "en") Platform::SetDeviceLanguage(10);
     std::string folder = o.dataDir.empty() ? KeyValueStore::DefaultFolder() : o.dataDir;
     std::string file = (std::filesystem::path(folder) / "save.db").string();
-    if (!KeyValueStore::main().Open(file)) {
+    // --dump-save reports a save it cannot open itself, as its answer.
+    if (!KeyValueStore::main().Open(file) && !o.dumpSave) {
         Log::Error("the save cannot be opened: " + KeyValueStore::main().lastError() +
                    " (the game runs on, but nothing will be saved)");
     }
     return true;
 }
 
-int RunProgram(const Options& o, Backend& backend) {
+int RunProgram(const Options& o, Backend& backend, const char* firstScene) {
     ScriptInput script;
     if (!o.inputFile.empty()) {
         std::string err;
@@ -62,7 +63,7 @@ int RunProgram(const Options& o, Backend& backend) {
     }
     InstallEngine();
     RegisterGameScenes(o.debug);
-    World::main().LoadSceneNow("Boot");
+    World::main().LoadSceneNow(firstScene);
     long long frame = 0;
     int code = 0;
     while (true) {

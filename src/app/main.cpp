@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "ads/LocalAdClient.h"
@@ -6,6 +7,8 @@
 #include "presentation/GameEntry.h"
 #include "app/Options.h"
 #include "app/Simulate.h"
+#include "data/ContentCheck.h"
+#include "platform/Log.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/WindowLoader.h"
@@ -40,6 +43,16 @@ int main(int argc, char** argv) {
         std::cout << DumpSaveJson() << std::endl;
         return 0;
     }
+    // The tables are checked as --check-content does before anything is played.
+    const std::vector<ContentProblem> problems = FindContentProblems();
+    const bool playable = std::none_of(problems.begin(), problems.end(), [](auto& p) { return p.stopsPlay; });
+    if (playable) {
+        for (const ContentProblem& p : problems) Log::Warning(p.text);
+    } else if (o.headless) {
+        std::cerr << "streamer-days: the game's tables cannot be played:\n";
+        for (const ContentProblem& p : problems) std::cerr << "  " << p.text << "\n";
+        return 1;
+    }
     if (o.headless) {
         HeadlessBackend backend(o.fast ? 0.1f : 1.0f / 60);
         return RunProgram(o, backend);
@@ -48,6 +61,13 @@ int main(int argc, char** argv) {
     if (!window) {
         std::cerr << "streamer-days: " << error << "\n";
         return 1;
+    }
+    if (!playable) {
+        // One screen that names the problems, until the window is closed; no bot plays it.
+        Options shown = o;
+        shown.autoplay.clear();
+        int code = RunProgram(shown, *window, "Problems");
+        return code != 0 ? code : 1;
     }
     // In a window a person closes the advert card; bots let it close by itself.
     if (o.autoplay.empty())

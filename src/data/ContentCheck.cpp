@@ -35,27 +35,33 @@ struct Entry {
 
 class Checker {
 public:
-    int problems = 0;
+    std::vector<ContentProblem> found;
 
-    void Report(const std::string& text) {
-        std::fputs((text + "\n").c_str(), stdout);
-        ++problems;
-    }
+    void Report(const std::string& text, bool stopsPlay) { found.push_back({text, stopsPlay}); }
+    // A problem the game cannot play with (a failed lookup, a table that stops loading).
     void At(const char* resource, int line, const std::string& reason) {
-        Report(CsvReader::Where(resource, line, reason));
+        Report(CsvReader::Where(resource, line, reason), true);
+    }
+    // A problem the game plays on with, though not as the table's author meant.
+    void Note(const char* resource, int line, const std::string& reason) {
+        Report(CsvReader::Where(resource, line, reason), false);
     }
 
-    // The data rows of a table, or nothing when it cannot be read at all.
-    std::optional<CsvRows> Rows(const char* resource) {
+    // The data rows of a table, or nothing when it cannot be read at all. Bytes
+    // that are not UTF-8 are told once, at their line.
+    std::optional<CsvRows> Rows(const char* resource, bool stopsPlay) {
         try {
-            return CsvReader::LoadTable(resource);
+            CsvRows rows = CsvReader::LoadTable(resource);
+            if (auto bad = CsvReader::NotUtf8(Resources::LoadText(resource))) Note(resource, bad->line, bad->reason);
+            return rows;
         } catch (const CsvError& e) {
-            Report(e.what());
+            Report(e.what(), stopsPlay);
             return std::nullopt;
         }
     }
 
-    // Every row that reads, by id; a bad row or a repeated id is reported and skipped.
+    // Every row that reads, by id; a bad row or a repeated id is reported and
+    // skipped (the game's load stops there, so play cannot go on).
     template <class Id, class Data, class Parse>
     std::map<Id, Entry<Data>> Table(const char* resource, const CsvRows& rows, Parse parse) {
         std::map<Id, Entry<Data>> out;
@@ -68,7 +74,7 @@ public:
                        "id " + std::to_string(id) + " appears again (first on line " + std::to_string(it->second.line) +
                            ")");
             } catch (const CsvError& e) {
-                Report(e.what());
+                Report(e.what(), true);
             }
         }
         return out;
@@ -148,18 +154,18 @@ void CheckParams(Checker& c, const Params& p, const std::map<int32_t, Entry<Data
         const auto* target = need(g, goal + ": subscriber target");
         const auto* day = need(20 + g, goal + ": day");
         if (g == 1 && day && AsLong(day->data.value) < 1)
-            c.At(kParam, day->line, "goal 1 is on day " + std::to_string(AsLong(day->data.value)) +
+            c.Note(kParam, day->line, "goal 1 is on day " + std::to_string(AsLong(day->data.value)) +
                                         "; goal days start at 1");
         if (g == 1) continue;
         const std::string before = "goal " + std::to_string(g - 1);
         const auto* prevTarget = find(g - 1);
         const auto* prevDay = find(20 + g - 1);
         if (target && prevTarget && AsLong(target->data.value) <= AsLong(prevTarget->data.value))
-            c.At(kParam, target->line,
+            c.Note(kParam, target->line,
                  goal + " asks for " + std::to_string(AsLong(target->data.value)) + " subscribers, not more than " +
                      before + " (" + std::to_string(AsLong(prevTarget->data.value)) + "); targets must ascend");
         if (day && prevDay && AsLong(day->data.value) <= AsLong(prevDay->data.value))
-            c.At(kParam, day->line,
+            c.Note(kParam, day->line,
                  goal + " is on day " + std::to_string(AsLong(day->data.value)) + ", not after " + before +
                      " (day " + std::to_string(AsLong(prevDay->data.value)) + "); goal days must ascend");
     }
@@ -184,6 +190,16 @@ void CheckParams(Checker& c, const Params& p, const std::map<int32_t, Entry<Data
 
     for (const ParamNeed& r : kParams)
         for (int id = r.first; id <= r.last; ++id) need(id, r.meaning);
+    for (int id = 80; id <= 85; ++id)
+        if (const auto* e = find(id); e && (e->data.value < 0 || e->data.value > 100))
+            c.Note(kParam, e->line,
+                   "parameter " + std::to_string(id) + " (" + (id < 82 ? "success chance" : "shop success chance") +
+                       ") is " + CsvNumber(e->data.value) + "; a chance in percent is 0 to 100");
+    for (int id = 70; id <= 73; ++id)
+        if (const auto* e = find(id); e && e->data.value < 0)
+            c.Note(kParam, e->line,
+                   "parameter " + std::to_string(id) + " (power cost) is " + CsvNumber(e->data.value) +
+                       "; an action cannot give power by its cost");
     for (int id = 100; id <= 103; ++id)
         if (const auto* e = find(id); e && AsLong(e->data.value) <= 0)
             c.At(kParam, e->line,
@@ -195,7 +211,7 @@ void CheckParams(Checker& c, const Params& p, const std::map<int32_t, Entry<Data
         for (int id = r.first; id <= r.last; ++id) {
             if (id == 89 || id == 147 || id == 160 || id == 161) continue;
             if (const auto* e = find(id); e && e->data.value != std::trunc(e->data.value))
-                c.At(kParam, e->line,
+                c.Note(kParam, e->line,
                      "parameter " + std::to_string(id) + " (" + r.meaning + ") is read as a whole number, so " +
                          CsvNumber(e->data.value) + " counts as " + std::to_string(AsLong(e->data.value)));
         }
@@ -203,7 +219,7 @@ void CheckParams(Checker& c, const Params& p, const std::map<int32_t, Entry<Data
         const auto* lo = find(b[0]);
         const auto* hi = find(b[1]);
         if (lo && hi && AsLong(lo->data.value) > AsLong(hi->data.value))
-            c.At(kParam, lo->line,
+            c.Note(kParam, lo->line,
                  "parameter " + std::to_string(b[0]) + " (" + std::to_string(AsLong(lo->data.value)) +
                      ") is the low bound of a draw and is above its high bound, parameter " + std::to_string(b[1]) +
                      " (" + std::to_string(AsLong(hi->data.value)) + ")");
@@ -258,7 +274,7 @@ void CheckPlaceholders(Checker& c, int line, int32_t id, const char* language, c
         if (j == i + 1 || j >= text.size() || text[j] != ']') continue;
         std::string word = text.substr(i + 1, j - i - 1);
         if (std::find(known.begin(), known.end(), word) == known.end())
-            c.At(kMsg, line,
+            c.Note(kMsg, line,
                  "message " + std::to_string(id) + " (" + language + "): \"[" + word +
                      "]\" is not a placeholder the game fills in");
     }
@@ -269,8 +285,8 @@ void CheckMessages(Checker& c, const std::map<int32_t, Entry<DataMes::Data>>& m)
         for (int id = r.first; id <= r.last; ++id)
             if (!m.count(id)) c.At(kMsg, 1, "message " + std::to_string(id) + " (" + r.use + ") is missing");
     for (const auto& [id, e] : m) {
-        if (e.data.text.empty()) c.At(kMsg, e.line, "message " + std::to_string(id) + " has no Japanese text");
-        if (e.data.textEng.empty()) c.At(kMsg, e.line, "message " + std::to_string(id) + " has no English text");
+        if (e.data.text.empty()) c.Note(kMsg, e.line, "message " + std::to_string(id) + " has no Japanese text");
+        if (e.data.textEng.empty()) c.Note(kMsg, e.line, "message " + std::to_string(id) + " has no English text");
         CheckPlaceholders(c, e.line, id, "ja", e.data.text);
         CheckPlaceholders(c, e.line, id, "en", e.data.textEng);
     }
@@ -289,13 +305,20 @@ void CheckGames(Checker& c, const std::map<int32_t, Entry<DataGames::Data>>& g) 
         };
         stars("demand", e.data.demand);
         stars("difficulty", e.data.difficulty);
+        const std::string game = "game " + std::to_string(id);
+        if (e.data.title.empty()) c.Note(kGames, e.line, game + " has no Japanese title");
+        if (e.data.titleEng.empty()) c.Note(kGames, e.line, game + " has no English title");
+        const int32_t needs[] = {e.data.param_CHA, e.data.param_ACT, e.data.param_OBS, e.data.param_TEC,
+                                 e.data.param_RES};
+        if (std::all_of(std::begin(needs), std::end(needs), [](int32_t v) { return v <= 0; }))
+            c.Note(kGames, e.line, game + " needs no ability, so its chance of success is always 0 %");
     }
     static const char* const kBands[] = {"4-5", "3-4", "2-3", "0-2"};
     for (int option = 0; option < 4; ++option) {
         bool any = false;
         for (const auto& [id, e] : g) any = any || DataGames::FitsShop(option, e.data);
         if (!any)
-            c.At(kGames, 1,
+            c.Note(kGames, 1,
                  "no game fits shop option " + std::to_string(option) + " (demand and difficulty both " +
                      kBands[option] + ")");
     }
@@ -309,19 +332,19 @@ void CheckStaff(Checker& c, const CsvRows& rows) {
             table::NeedCells(kStaff, row, 3, "style, ja, en");
             table::Cell(kStaff, row, 0, "style", CsvReader::Int);
         } catch (const CsvError& e) {
-            c.Report(e.what());
+            c.Report(e.what(), false);
         }
     }
 }
 
 }  // namespace
 
-int CheckContent() {
+std::vector<ContentProblem> FindContentProblems() {
     Checker c;
-    auto paramRows = c.Rows(kParam);
-    auto msgRows = c.Rows(kMsg);
-    auto gameRows = c.Rows(kGames);
-    auto staffRows = c.Rows(kStaff);
+    auto paramRows = c.Rows(kParam, true);
+    auto msgRows = c.Rows(kMsg, true);
+    auto gameRows = c.Rows(kGames, true);
+    auto staffRows = c.Rows(kStaff, false);
 
     std::optional<std::map<int32_t, Entry<DataGames::Data>>> games;
     if (gameRows) {
@@ -334,6 +357,12 @@ int CheckContent() {
     }
     if (msgRows) CheckMessages(c, c.Table<int32_t, DataMes::Data>(kMsg, *msgRows, DataMes::ParseRow));
     if (staffRows) CheckStaff(c, *staffRows);
+    return std::move(c.found);
+}
+
+int CheckContent() {
+    const std::vector<ContentProblem> problems = FindContentProblems();
+    for (const ContentProblem& p : problems) std::fputs((p.text + "\n").c_str(), stdout);
     std::fflush(stdout);
-    return c.problems;
+    return static_cast<int>(problems.size());
 }

@@ -259,6 +259,54 @@ std::string CsvReader::Where(const std::string& resource, int line, const std::s
     return Resources::DisplayPath(resource) + ":" + std::to_string(line) + ": " + reason;
 }
 
+namespace {
+// The length of the UTF-8 sequence at `at`, or 0 when the bytes there are not one
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF, cut short).
+size_t Utf8Length(const std::string& s, size_t at) {
+    auto byte = [&](size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
+    auto cont = [&](size_t i) { return (byte(i) & 0xC0) == 0x80; };
+    const unsigned lead = byte(0);
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return cont(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned second = byte(1);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)) return 0;
+        return cont(1) && cont(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned second = byte(1);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) return 0;
+        return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+}  // namespace
+
+std::optional<CsvReader::Utf8Fault> CsvReader::NotUtf8(const std::string& text) {
+    // UTF-16: a byte-order mark, or the zero bytes of its ASCII letters.
+    if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
+        text.find('\0') < std::min<size_t>(text.size(), 256))
+        return Utf8Fault{1, true, "not UTF-8 (UTF-16?)"};
+    int line = 1;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        size_t n = Utf8Length(text, i);
+        if (n == 0) {
+            static const char* const kHex = "0123456789ABCDEF";
+            const auto b = static_cast<unsigned char>(text[i]);
+            return Utf8Fault{line, false,
+                             std::string("not UTF-8 (byte 0x") + kHex[b >> 4] + kHex[b & 15] + " at byte " +
+                                 std::to_string(i - lineStart + 1) + " of the line)"};
+        }
+        i += n;
+    }
+    return std::nullopt;
+}
+
 CsvRows CsvReader::LoadTable(const std::string& resource) {
     std::string text;
     try {
@@ -266,6 +314,8 @@ CsvRows CsvReader::LoadTable(const std::string& resource) {
     } catch (const ResourceError& e) {
         throw CsvError(Resources::DisplayPath(resource) + ": cannot be read (" + e.what() + ")");
     }
+    // A table in another encoding reads as nonsense from its first line: one error says so.
+    if (auto fault = NotUtf8(text); fault && fault->utf16) throw CsvError(Where(resource, fault->line, fault->reason));
     CsvRows rows;
     try {
         rows = Tokenize(text);

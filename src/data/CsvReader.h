@@ -37,7 +37,17 @@ public:
     static std::optional<std::vector<std::vector<int>>> Ints2(const std::string& a);
     static void IntSplit(int& min, int& max, const std::string& a);
 
+    // The first place where a table's text is not UTF-8; a UTF-16 text (which no
+    // table can be read from) is told at line 1.
+    struct Utf8Fault {
+        int line;
+        bool utf16;
+        std::string reason;
+    };
+    static std::optional<Utf8Fault> NotUtf8(const std::string& text);
+
     // Loads a text resource ("CSV/param") into filtered rows; errors name the file and line.
+    // A UTF-16 text is refused.
     static CsvRows LoadTable(const std::string& resource);
     // "content/CSV/param.csv:12: reason"
     static std::string Where(const std::string& resource, int line, const std::string& reason);

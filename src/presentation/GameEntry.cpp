@@ -21,6 +21,7 @@ void RegisterGameScenes(bool debug) {
     World& w = World::main();
     w.RegisterScene("Boot", BuildBootScene);
     w.RegisterScene("Title", BuildTitleScene);
+    w.RegisterScene("Problems", BuildProblemScene);
     w.RegisterScene("Game", [debug](World& world) { BuildGameScene(world, debug); });
 }
 
