@@ -213,6 +213,7 @@ void KeyValueStore::Close() {
     // A closed store belongs to no file: its values stay in memory, as before any open.
     file_.clear();
     writeFailed_ = false;
+    newerFormat_ = false;
 }
 
 void KeyValueStore::SetInt(const std::string& key, int32_t value) {
