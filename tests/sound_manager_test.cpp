@@ -62,13 +62,14 @@ struct SoundTest : ::testing::Test {
     }
 };
 
-bool IsMusicId(ID id) {
+ClipUse UseOfId(ID id) {
     switch (id) {
-        case ID::main: case ID::stream: case ID::epilogue: case ID::news:
-        case ID::rest: case ID::shop: case ID::ending: case ID::gameover:
-            return true;
+        case ID::main: case ID::stream: case ID::epilogue:
+            return ClipUse::LoopingMusic;
+        case ID::news: case ID::rest: case ID::shop: case ID::ending: case ID::gameover:
+            return ClipUse::MusicOnce;
         default:
-            return false;
+            return ClipUse::Effect;
     }
 }
 
@@ -81,7 +82,7 @@ TEST_F(SoundTest, StartLoadsEveryClipByItsIdNameAndMakesTheMusicPlayers) {
         SCOPED_TRACE(SoundManager::Name(id));
         ASSERT_NE(s.clip[i], nullptr);
         EXPECT_EQ(s.clip[i]->name, SoundManager::Name(id));
-        EXPECT_EQ(s.clip[i]->music, IsMusicId(id));
+        EXPECT_EQ(s.clip[i]->use, UseOfId(id));
         EXPECT_GT(s.clip[i]->length, 0);
         EXPECT_FLOAT_EQ(s.GetClipLength(id), Length(id));
     }

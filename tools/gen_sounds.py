@@ -16,6 +16,11 @@ Level targets: music sits at about -20 dBFS RMS, effects at about -14 dBFS RMS,
 and no decoded sample goes above -1 dBFS.  Looping tracks are rendered as whole
 bars at a fixed tempo; notes, echoes and reverb tails that run past the end of
 the loop are wrapped around onto its start, so the loop point is seamless.
+
+No clip starts with a step (a click out of silence), nor does a clip played once
+end with one: those fade in over 2 ms after 3 ms of silence and fade out over
+5 ms; a loop, which must not dip at its seam, begins at a zero crossing near its
+start instead, the first one that still starts near zero once encoded.
 """
 
 import math
@@ -39,6 +44,10 @@ MUSIC_RMS_DB = -20.0
 EFFECT_RMS_DB = -14.0
 CEILING_DB = -1.6          # limiter ceiling before encoding
 MAX_PEAK_DB = -1.0         # hard requirement on the decoded file
+LEAD = 0.003               # seconds of silence before a clip played once (the codec rings ahead of a sound)
+FADE_IN = 0.002
+FADE_OUT = 0.005
+MAX_EDGE = 0.01            # largest first decoded sample, and last of a clip played once (full scale 1)
 VORBIS_QUALITY = 3
 
 # --------------------------------------------------------------------------
@@ -1180,6 +1189,38 @@ def master(x, kind, loop):
     return out
 
 
+def loop_starts(x):
+    """Where a loop may begin: the zero crossings of its first 10 ms, gentlest first."""
+    found = []
+    for i in range(1, min(len(x), int(0.01 * SR))):
+        if (x[i - 1] <= 0.0) != (x[i] <= 0.0):
+            found.append((abs(x[i]) + abs(x[i - 1]), i))
+    return [i for _, i in sorted(found)] or [0]
+
+
+def fade_edges(x):
+    """A clip played once: a little silence, then a 2 ms fade in; a 5 ms fade out."""
+    x = [0.0] * int(LEAD * SR) + list(x)
+    n = len(x)
+    lead = int(LEAD * SR)
+    ni, no = min(n, int(FADE_IN * SR)), min(n, int(FADE_OUT * SR))
+    for i in range(ni):
+        x[lead + i] *= 0.5 - 0.5 * math.cos(math.pi * i / ni)
+    for i in range(no):
+        x[n - 1 - i] *= 0.5 - 0.5 * math.cos(math.pi * i / no)
+    return x
+
+
+def decoded_edges(path):
+    """The first and last decoded samples of a file, full scale 1."""
+    res = subprocess.run(["sox", path, "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
+                         capture_output=True, check=True)
+    pcm = res.stdout
+    first = struct.unpack("<h", pcm[:2])[0] / 32768.0
+    last = struct.unpack("<h", pcm[-2:])[0] / 32768.0
+    return first, last
+
+
 def write_wav(path, x, rng):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -1235,16 +1276,26 @@ def loop_seam(x):
 
 def build(name):
     fn, kind, loop = CLIPS[name]
-    x = fn()
-    x = master(x, kind, loop)
-    seam = loop_seam(x) if loop else None
+    x = master(fn(), kind, loop)
     tmpdir = tempfile.mkdtemp(prefix="gen_sounds_")
     try:
-        path = encode(name, x, tmpdir)
+        if loop:
+            for start in loop_starts(x)[:8]:
+                turned = x[start:] + x[:start]
+                path = encode(name, turned, tmpdir)
+                first, last = decoded_edges(path)
+                if abs(first) <= MAX_EDGE:
+                    break
+            x = turned
+        else:
+            x = fade_edges(x)
+            path = encode(name, x, tmpdir)
+            first, last = decoded_edges(path)
     finally:
         shutil.rmtree(tmpdir, ignore_errors=True)
+    seam = loop_seam(x) if loop else None
     st = sox_stat(path)
-    return name, kind, loop, seam, st, os.path.getsize(path)
+    return name, kind, loop, seam, st, (first, last), os.path.getsize(path)
 
 
 def main(argv):
@@ -1261,22 +1312,25 @@ def main(argv):
     with ProcessPoolExecutor(max_workers=min(len(order), os.cpu_count() or 1)) as pool:
         results = {r[0]: r for r in pool.map(build, order)}
     problems = []
-    print("%-9s %-6s %7s %8s %8s %8s %8s %7s" % ("id", "kind", "sec", "peak dB", "rms dB", "dc", "seam", "KiB"))
+    print("%-9s %-6s %7s %8s %8s %8s %8s %7s %7s %7s" % (
+        "id", "kind", "sec", "peak dB", "rms dB", "dc", "seam", "first", "last", "KiB"))
     total = 0
     for n in names:
-        _, kind, loop, seam, st, size = results[n]
+        _, kind, loop, seam, st, (first, last), size = results[n]
         total += size
         peak = max(st["Maximum amplitude"], -st["Minimum amplitude"])
         dc = st["Mean    amplitude"]
-        print("%-9s %-6s %7.3f %8.2f %8.2f %8.5f %8s %7.1f" % (
+        print("%-9s %-6s %7.3f %8.2f %8.2f %8.5f %8s %7.4f %7.4f %7.1f" % (
             n, kind, st["Length (seconds)"], db(peak), db(st["RMS     amplitude"]), dc,
-            "%.2f" % seam if seam is not None else "-", size / 1024.0))
+            "%.2f" % seam if seam is not None else "-", first, last, size / 1024.0))
         if db(peak) > MAX_PEAK_DB:
             problems.append("%s peaks at %.2f dBFS" % (n, db(peak)))
         if st["RMS     amplitude"] < 1e-3:
             problems.append("%s is (nearly) silent" % n)
         if abs(dc) > 1e-3:
             problems.append("%s has a DC offset" % n)
+        if abs(first) > MAX_EDGE or (not loop and abs(last) > MAX_EDGE):
+            problems.append("%s starts or ends with a step (%.4f, %.4f)" % (n, first, last))
         if seam is not None and seam > 3.0:
             problems.append("%s has an audible jump at its loop point" % n)
     print("total %.1f KiB" % (total / 1024.0))

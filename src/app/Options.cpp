@@ -33,6 +33,7 @@ std::string Options::Usage() {
            "  --input FILE         play a script of taps, clicks and waits\n"
            "  --screenshot FILE    write a PNG of the picture after the last frame (window only)\n"
            "  --size WxH           window size in pixels (default 450x800)\n"
+           "  --record-sound FILE  write the sound to FILE (raw 44.1 kHz stereo float) through SDL's disk driver\n"
            "  --renderer KIND      draw with auto (default), gpu or software\n"
            "  --dump-state         at exit, print the saved state in memory as JSON\n"
            "  --dump-save          print the stored save as JSON and exit\n"
@@ -83,6 +84,7 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--log") { if (!value(o.logFile)) return false; }
         else if (a == "--input") { if (!value(o.inputFile)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--record-sound") { if (!value(o.soundRecording)) return false; }
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--run-summary") { if (!value(o.runSummary)) return false; }
         else if (a == "--autoplay") { if (!value(o.autoplay)) return false; }
@@ -123,6 +125,10 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
     }
     if (!o.autoplay.empty() && o.autoplay != "random" && o.autoplay != "steady") {
         error = "--autoplay takes random or steady, not \"" + o.autoplay + "\"";
+        return false;
+    }
+    if (!o.soundRecording.empty() && o.headless) {
+        error = "--record-sound needs the window (a headless run has no sound)";
         return false;
     }
     if (o.simulate > 0 && o.autoplay.empty()) {

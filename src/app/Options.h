@@ -21,6 +21,7 @@ struct Options {
     long long frames = -1;
     std::string inputFile;
     std::string screenshot;
+    std::string soundRecording;
     int width = 450, height = 800;
     RendererKind renderer = RendererKind::Auto;
     std::string autoplay;

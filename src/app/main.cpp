@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         HeadlessBackend backend(o.fast ? 0.1f : 1.0f / 60);
         return RunProgram(o, backend);
     }
-    auto window = OpenWindowBackend({o.width, o.height, o.renderer}, error);
+    auto window = OpenWindowBackend({o.width, o.height, o.renderer, o.soundRecording}, error);
     if (!window) {
         std::cerr << "streamer-days: " << error << "\n";
         return 1;

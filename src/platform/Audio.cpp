@@ -20,13 +20,13 @@ void AudioDevice::Set(std::unique_ptr<AudioDevice> d) { device() = std::move(d);
 
 std::unique_ptr<AudioPlayer> AudioDevice::CreatePlayer(bool) { return std::make_unique<AudioPlayer>(); }
 
-std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const std::filesystem::path& file, bool music) {
+std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const std::filesystem::path& file, ClipUse use) {
     float len = FileLength(file);
     if (len < 0) return nullptr;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     clip->length = len;
-    clip->music = music;
+    clip->use = use;
     return clip;
 }
 

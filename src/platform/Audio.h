@@ -3,12 +3,17 @@
 #include <memory>
 #include <string>
 
+// How a clip is played: the backend decodes effects and music played once ahead,
+// and streams music that loops.
+enum class ClipUse { Effect, LoopingMusic, MusicOnce };
+
 // A loaded sound.
 struct AudioClip {
     std::string name;
     float length = 0;             // seconds
     std::shared_ptr<void> data;   // the backend's decoded sound
-    bool music = false;           // streamed by the backend where it can
+    ClipUse use = ClipUse::Effect;
+    bool music() const { return use != ClipUse::Effect; }
 };
 
 // One audio player: a clip, looping or not, with its own volume.
@@ -43,7 +48,7 @@ public:
     virtual ~AudioDevice() = default;
     virtual std::unique_ptr<AudioPlayer> CreatePlayer(bool music);
     // Loads a clip file; null when it is missing or not a sound.
-    virtual std::shared_ptr<AudioClip> LoadClip(const std::string& name, const std::filesystem::path& file, bool music);
+    virtual std::shared_ptr<AudioClip> LoadClip(const std::string& name, const std::filesystem::path& file, ClipUse use);
 
     static AudioDevice& main();
     static void Set(std::unique_ptr<AudioDevice> device);

@@ -7,6 +7,7 @@
 struct WindowSettings {
     int width = 450, height = 800;  // in pixels
     RendererKind renderer = RendererKind::Auto;
+    std::string soundRecording;  // write the mix to this file (tests listen to it)
 };
 
 // Where the frames go: a window, or nothing (headless). The same scenes and

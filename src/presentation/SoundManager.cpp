@@ -14,21 +14,22 @@ constexpr const char* kNames[SoundManager::kClips] = {
     "fault", "up",  "news",   "rest",    "shop", "epilogue", "ending", "gameover", "get",
 };
 
-// The ids that are music: streamed by the device where it can.
-bool IsMusic(SoundManager::ID id) {
+// How each id is played: looping music streams, music played once is decoded ahead like the effects.
+ClipUse UseOf(SoundManager::ID id) {
     using ID = SoundManager::ID;
     switch (id) {
         case ID::main:
         case ID::stream:
         case ID::epilogue:
+            return ClipUse::LoopingMusic;
         case ID::news:
         case ID::rest:
         case ID::shop:
         case ID::ending:
         case ID::gameover:
-            return true;
+            return ClipUse::MusicOnce;
         default:
-            return false;
+            return ClipUse::Effect;
     }
 }
 
@@ -75,7 +76,7 @@ void SoundManager::OnStart() {
     for (int i = 0; i < kClips; ++i) {
         ID id = static_cast<ID>(i);
         std::filesystem::path file = Resources::FindAudio(kNames[i]);
-        clip[i] = file.empty() ? nullptr : dev.LoadClip(kNames[i], file, IsMusic(id));
+        clip[i] = file.empty() ? nullptr : dev.LoadClip(kNames[i], file, UseOf(id));
         if (!clip[i])
             Log::Warning(std::string("sound \"") + kNames[i] + "\": no playable clip in " +
                          (Resources::Root() / "sound").string() + "; it will stay silent");

@@ -32,7 +32,7 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 TEST(SdlAudio, DummyDriverKeepsTheSilentDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    EXPECT_FALSE(MixerSession::Open(false, why));
+    EXPECT_FALSE(MixerSession::Open({}, why));
     EXPECT_FALSE(why.empty());
 
     WindowSettings o;
@@ -41,7 +41,7 @@ TEST(SdlAudio, DummyDriverKeepsTheSilentDevice) {
     ASSERT_TRUE(backend) << error;
     float len = AudioDevice::FileLength(Sound("button"));
     EXPECT_GT(len, 0);
-    auto clip = AudioDevice::main().LoadClip("button", Sound("button"), false);
+    auto clip = AudioDevice::main().LoadClip("button", Sound("button"), ClipUse::Effect);
     ASSERT_TRUE(clip);
     EXPECT_FLOAT_EQ(clip->length, len);
     EXPECT_FALSE(clip->data) << "decoded by a mixer that should not be open";
@@ -62,7 +62,7 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string why;
-        session_ = MixerSession::Open(true, why);
+        session_ = MixerSession::Open({.allowSilentDriver = true}, why);
         ASSERT_TRUE(session_) << why;
         device_ = MakeMixerDevice(session_);
     }
@@ -75,11 +75,11 @@ protected:
 };
 
 TEST_F(MixerTest, EffectsPlayOnTheirOwnChannelsAndEnd) {
-    auto button = device_->LoadClip("button", Sound("button"), false);
-    auto day = device_->LoadClip("day", Sound("day"), false);
+    auto button = device_->LoadClip("button", Sound("button"), ClipUse::Effect);
+    auto day = device_->LoadClip("day", Sound("day"), ClipUse::Effect);
     ASSERT_TRUE(button && day);
     EXPECT_NEAR(button->length, AudioDevice::FileLength(Sound("button")), 1e-4);
-    EXPECT_FALSE(device_->LoadClip("none", Sound("no_such_clip"), false));
+    EXPECT_FALSE(device_->LoadClip("none", Sound("no_such_clip"), ClipUse::Effect));
 
     auto a = device_->CreatePlayer(false), b = device_->CreatePlayer(false);
     a->SetClip(button);
@@ -98,9 +98,9 @@ TEST_F(MixerTest, EffectsPlayOnTheirOwnChannelsAndEnd) {
 }
 
 TEST_F(MixerTest, MusicLoopsPausesAndSeeks) {
-    auto main = device_->LoadClip("main", Sound("main"), true);
+    auto main = device_->LoadClip("main", Sound("main"), ClipUse::LoopingMusic);
     ASSERT_TRUE(main);
-    EXPECT_TRUE(main->music);
+    EXPECT_TRUE(main->music());
     auto bgm = device_->CreatePlayer(true);
     bgm->SetClip(main);
     bgm->SetLoop(true);
@@ -125,7 +125,7 @@ TEST_F(MixerTest, MusicLoopsPausesAndSeeks) {
     // The play-once music player decodes the clip off the main thread and plays it as a chunk;
     // it begins where SetTime asked.
     auto once = device_->CreatePlayer(true);
-    auto over = device_->LoadClip("gameover", Sound("gameover"), true);
+    auto over = device_->LoadClip("gameover", Sound("gameover"), ClipUse::MusicOnce);
     ASSERT_TRUE(over);
     once->SetClip(over);
     once->SetLoop(false);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -13,9 +15,16 @@
 
 // ---- Session
 
-std::shared_ptr<MixerSession> MixerSession::Open(bool allowDummyDriver, std::string& why) {
+std::shared_ptr<MixerSession> MixerSession::Open(const SoundOutput& output, std::string& why) {
+    bool recording = !output.recordTo.empty();
+    if (recording) {
+        // Asked for by name: SDL's disk driver writes the mix to the file in real time.
+        SDL_setenv("SDL_AUDIODRIVER", "disk", 1);
+        SDL_setenv("SDL_DISKAUDIOFILE", output.recordTo.c_str(), 1);
+    }
+    bool allowSilent = output.allowSilentDriver || recording;
     auto silent = [](const char* d) { return d && (SDL_strcasecmp(d, "dummy") == 0 || SDL_strcasecmp(d, "disk") == 0); };
-    if (!allowDummyDriver && silent(SDL_getenv("SDL_AUDIODRIVER"))) {
+    if (!allowSilent && silent(SDL_getenv("SDL_AUDIODRIVER"))) {
         why = "SDL_AUDIODRIVER selects a driver without sound";
         return nullptr;
     }
@@ -23,25 +32,50 @@ std::shared_ptr<MixerSession> MixerSession::Open(bool allowDummyDriver, std::str
         why = std::string("no sound device (") + SDL_GetError() + ")";
         return nullptr;
     }
-    if (!allowDummyDriver && silent(SDL_GetCurrentAudioDriver())) {
+    if (!allowSilent && silent(SDL_GetCurrentAudioDriver())) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         why = "SDL found no sound driver but its silent one";
         return nullptr;
     }
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0) Log::Warning(std::string("SDL_mixer has no Ogg Vorbis: ") + Mix_GetError());
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Float samples: channels add up without clipping, and the output stage decides how loud the sum leaves.
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         why = std::string("the sound device cannot be opened (") + Mix_GetError() + ")";
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     std::shared_ptr<MixerSession> s(new MixerSession());
     s->open_ = true;
+    s->journal_ = recording;
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    s->format_ = {freq, format, channels};
+    s->shaping_ = format == AUDIO_F32SYS;
+    if (!s->shaping_) Log::Warning("the mixer runs without float samples: loud moments may clip");
     s->used_.assign(static_cast<size_t>(Mix_AllocateChannels(16)), false);
     Mix_ReserveChannels(static_cast<int>(s->used_.size()));  // no one else plays on the players' channels
+    Mix_SetPostMix(&MixerSession::OutputStage, s.get());
+    if (recording) Log::Write("sound: recording the mix to " + output.recordTo);
     return s;
 }
 
 MixerSession::~MixerSession() { Close(); }
+
+float MixerSession::Shape(float x) {
+    float a = std::fabs(x) * kOutputGain;
+    if (a > kKnee) a = kKnee + (kCeiling - kKnee) * std::tanh((a - kKnee) / (kCeiling - kKnee));
+    return std::copysign(a, x);
+}
+
+void MixerSession::OutputStage(void* session, uint8_t* stream, int len) {
+    auto* s = static_cast<MixerSession*>(session);
+    if (s->shaping_) {
+        auto* f = reinterpret_cast<float*>(stream);
+        for (int i = 0, n = len / static_cast<int>(sizeof(float)); i < n; ++i) f[i] = Shape(f[i]);
+    }
+    s->mixed_.fetch_add(static_cast<uint64_t>(len / s->format_.FrameBytes()), std::memory_order_relaxed);
+}
 
 void MixerSession::Close() {
     {
@@ -55,6 +89,7 @@ void MixerSession::Close() {
     open_ = false;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     FlushNotes();
@@ -116,18 +151,23 @@ void MixerSession::Drain() {
     FlushNotes();
 }
 
-void MixerSession::Note(std::string message) {
+void MixerSession::Note(Log::Level level, std::string message) {
     std::lock_guard<std::mutex> lk(mutex_);
-    notes_.push_back(std::move(message));
+    notes_.emplace_back(level, std::move(message));
 }
 
 void MixerSession::FlushNotes() {
-    std::vector<std::string> notes;
+    std::vector<std::pair<Log::Level, std::string>> notes;
     {
         std::lock_guard<std::mutex> lk(mutex_);
         notes.swap(notes_);
     }
-    for (auto& n : notes) Log::Warning(n);
+    for (auto& [level, line] : notes) {
+        if (level == Log::Level::Info)
+            Log::Write(line);
+        else
+            Log::Warning(line);
+    }
 }
 
 // ---- Clips
@@ -135,31 +175,87 @@ void MixerSession::FlushNotes() {
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-// The decoded forms of one clip file. The chunk is decoded on the session's
-// thread and published once; only that thread writes it.
+std::string Fixed(double v, int digits = 2) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.*f", digits, v);
+    return b;
+}
+
+// The decoded forms of one clip file. The chunk is decoded once on the session's
+// thread; players that asked for it before it was ready start when it is.
 struct MixerClip {
     static constexpr uint32_t kTag = 0x4D495843;
+    using Ready = std::function<void(Mix_Chunk*)>;  // null chunk: the clip cannot be decoded
     uint32_t tag = kTag;
     std::filesystem::path file;
-    Mix_Music* music = nullptr;  // music clips: the stream for looping playback
-    std::atomic<Mix_Chunk*> chunk{nullptr};
-    std::atomic<bool> failed{false};
+    Mix_Music* music = nullptr;  // looping music: the stream for looping playback
 
-    Mix_Chunk* Decode(MixerSession& session) {
-        if (Mix_Chunk* c = chunk.load()) return c;
-        if (failed) return nullptr;
-        Mix_Chunk* c = Mix_LoadWAV(file.c_str());
-        if (!c) {
-            failed = true;
-            session.Note("cannot decode the sound " + file.string() + ": " + Mix_GetError());
+    // Decodes the clip on the session's thread unless that is done or under way.
+    static void Decode(const std::shared_ptr<MixerClip>& self, MixerSession& session) {
+        {
+            std::lock_guard<std::mutex> lk(self->m_);
+            if (self->state_ != State::Idle) return;
+            self->state_ = State::Decoding;
         }
-        chunk = c;
-        return c;
+        session.Post([self, &session] { self->Run(session); });
+    }
+    // Calls `ready` with the chunk: now when it is decoded (or cannot be), else once it is.
+    static void WhenDecoded(const std::shared_ptr<MixerClip>& self, MixerSession& session, Ready ready) {
+        Mix_Chunk* now = nullptr;
+        {
+            std::lock_guard<std::mutex> lk(self->m_);
+            if (self->state_ == State::Idle || self->state_ == State::Decoding) {
+                self->waiting_.push_back(std::move(ready));
+                ready = nullptr;
+            } else {
+                now = self->chunk_;
+            }
+        }
+        if (ready) return ready(now);
+        Decode(self, session);
     }
     ~MixerClip() {
-        if (Mix_Chunk* c = chunk.load()) Mix_FreeChunk(c);
+        if (chunk_) Mix_FreeChunk(chunk_);
         if (music) Mix_FreeMusic(music);
     }
+
+private:
+    enum class State { Idle, Decoding, Decoded, Failed };
+
+    // A clip that fails is tried once more (a file caught while it was being
+    // written reads whole a moment later); then the log says why it stays silent.
+    void Run(MixerSession& session) {
+        std::vector<Uint8> samples;
+        std::string why;
+        bool ok = DecodeSoundFile(file, session.format(), samples, why);
+        if (!ok) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ok = DecodeSoundFile(file, session.format(), samples, why);
+        }
+        std::vector<Ready> waiting;
+        Mix_Chunk* c = nullptr;
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            if (ok) {
+                samples_ = std::move(samples);
+                c = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+                if (!c) why = Mix_GetError();
+            }
+            chunk_ = c;
+            state_ = c ? State::Decoded : State::Failed;
+            waiting.swap(waiting_);
+        }
+        if (!c)
+            session.Note(Log::Level::Warning,
+                         "cannot decode the sound " + file.string() + ": " + why + " (tried twice; it stays silent)");
+        for (auto& w : waiting) w(c);
+    }
+
+    std::mutex m_;
+    State state_ = State::Idle;
+    std::vector<Uint8> samples_;  // the chunk's samples (the chunk does not own them)
+    Mix_Chunk* chunk_ = nullptr;
+    std::vector<Ready> waiting_;
 };
 
 MixerClip* ClipOf(const std::shared_ptr<AudioClip>& clip) {
@@ -169,6 +265,16 @@ MixerClip* ClipOf(const std::shared_ptr<AudioClip>& clip) {
 }
 
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// A line of the recording's journal: what just started or stopped at which frame of
+// the output. A change takes effect from the next buffer the mixer makes; the count
+// read before the change (`before`) and now names that buffer unless one was made
+// meanwhile, which is then said.
+void Journal(MixerSession& session, const std::string& what, uint64_t before) {
+    uint64_t after = session.mixedFrames();
+    std::string at = before == after ? std::to_string(after) : std::to_string(before) + " to " + std::to_string(after);
+    session.Note(Log::Level::Info, "sound: " + what + " at frame " + at);
+}
 
 // What a player's channel is doing; shared with the decoding thread, which
 // starts a chunk once it is decoded unless the player moved on (token).
@@ -187,15 +293,15 @@ struct ChannelState {
         rotated.shrink_to_fit();
     }
     // Starts `c` on `channel` from `from` seconds; the caller holds m.
-    void StartLocked(Mix_Chunk* c, int channel, bool loop, float from, float volume) {
+    void StartLocked(MixerSession& session, const std::string& name, Mix_Chunk* c, int channel, bool loop, float from,
+                     float volume) {
         FreePart();
         Mix_Chunk* play = c;
-        int freq = 0, channels = 0;
-        Uint16 format = 0;
-        if (from > 0.001f && Mix_QuerySpec(&freq, &format, &channels)) {
-            Uint32 frame = static_cast<Uint32>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
-            Uint32 off = static_cast<Uint32>(from * static_cast<float>(freq)) * frame;
-            if (frame > 0 && off < c->alen) {
+        const SampleFormat& f = session.format();
+        Uint32 frame = static_cast<Uint32>(f.FrameBytes());
+        if (from > 0.001f && frame > 0) {
+            Uint32 off = static_cast<Uint32>(from * static_cast<float>(f.freq)) * frame;
+            if (off < c->alen) {
                 if (loop) {
                     // A loop that begins in the middle: the samples turned around that point.
                     rotated.resize(c->alen);
@@ -209,9 +315,14 @@ struct ChannelState {
             }
         }
         Mix_Volume(channel, MixVolume(volume));
+        uint64_t before = session.mixedFrames();
         started = Mix_PlayChannel(channel, play, loop ? -1 : 0) >= 0;
         failed = !started;
         startedAt = Seconds();
+        if (started && session.journal())
+            Journal(session, name + " starts" + (from > 0.001f ? " from " + Fixed(from, 3) + " s" : "") + " (volume " +
+                                 Fixed(volume) + (loop ? ", looping)" : ")"),
+                    before);
     }
 };
 
@@ -231,12 +342,15 @@ public:
         AudioPlayer::SetClip(std::move(clip));
     }
     void SetVolume(float v) override {
+        bool changed = v != volume_;
         AudioPlayer::SetVolume(v);
         if (!session_->open()) return;
+        uint64_t before = session_->mixedFrames();
         if (mode_ == Mode::Music && session_->musicOwner == this)
             Mix_VolumeMusic(MixVolume(v));
         else
             Mix_Volume(channel_, MixVolume(v));
+        if (changed && session_->journal() && clip_ && Active()) Journal(*session_, clip_->name + " volume " + Fixed(v), before);
     }
     void Play() override {
         float from = time_;
@@ -367,11 +481,16 @@ private:
             return;
         }
         if (music_ && loop_ && d->music) {
+            uint64_t before = session_->mixedFrames();
             if (Mix_PlayMusic(d->music, -1) == 0) {
                 if (from_ > 0) Mix_SetMusicPosition(from_);
                 Mix_VolumeMusic(MixVolume(volume_));
                 session_->musicOwner = this;
                 mode_ = Mode::Music;
+                if (session_->journal())
+                    Journal(*session_, clip_->name + " starts" + (from_ > 0 ? " from " + Fixed(from_, 3) + " s" : "") +
+                                           " (volume " + Fixed(volume_) + ", streamed, looping)",
+                            before);
                 return;
             }
         }
@@ -381,40 +500,44 @@ private:
             std::lock_guard<std::mutex> lk(state_->m);
             token = ++state_->token;
             state_->started = state_->failed = false;
-            if (Mix_Chunk* c = d->chunk.load()) {
-                state_->StartLocked(c, channel_, loop_, from_, volume_);
-                return;
-            }
         }
-        // Not decoded yet (a music clip played once, or a clip just loaded):
-        // the decoding thread starts it when it is ready. The session outlives
-        // its thread's jobs (closing joins the thread).
+        // Decoded when it loaded; a clip still decoding starts as soon as it is ready.
+        // The session outlives its thread's jobs (closing joins the thread).
         MixerSession* s = session_.get();
-        session_->Post([st = state_, d, token, s, channel = channel_, loop = loop_, from = from_, volume = volume_] {
-            Mix_Chunk* c = d->Decode(*s);
+        MixerClip::WhenDecoded(d, *s, [st = state_, token, s, name = clip_->name, channel = channel_, loop = loop_,
+                                       from = from_, volume = volume_](Mix_Chunk* c) {
             std::lock_guard<std::mutex> lk(st->m);
             if (st->token != token) return;
             if (!c) {
                 st->failed = true;
                 return;
             }
-            st->StartLocked(c, channel, loop, from, volume);
+            st->StartLocked(*s, name, c, channel, loop, from, volume);
         });
     }
 
     // Silences whatever this player sounds.
     void Halt() {
+        bool sounding = false;
+        uint64_t before = session_->mixedFrames();
         {
             std::lock_guard<std::mutex> lk(state_->m);
             ++state_->token;
-            if (state_->started && session_->open()) Mix_HaltChannel(channel_);
+            if (state_->started && session_->open()) {
+                sounding = Mix_Playing(channel_);
+                Mix_HaltChannel(channel_);
+            }
             state_->started = false;
             state_->FreePart();
         }
         if (mode_ == Mode::Music && session_->musicOwner == this) {
-            if (session_->open()) Mix_HaltMusic();
+            if (session_->open()) {
+                sounding = Mix_PlayingMusic();
+                Mix_HaltMusic();
+            }
             session_->musicOwner = nullptr;
         }
+        if (sounding && session_->journal() && clip_) Journal(*session_, clip_->name + " stops", before);
         mode_ = Mode::Idle;
     }
 
@@ -438,28 +561,26 @@ public:
         return std::make_unique<MixerPlayer>(session_, music);
     }
 
-    std::shared_ptr<AudioClip> LoadClip(const std::string& name, const std::filesystem::path& file, bool music) override {
-        if (!session_->open()) return AudioDevice::LoadClip(name, file, music);
+    std::shared_ptr<AudioClip> LoadClip(const std::string& name, const std::filesystem::path& file, ClipUse use) override {
+        if (!session_->open()) return AudioDevice::LoadClip(name, file, use);
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
         auto d = std::make_shared<MixerClip>();
         d->file = file;
         float len = FileLength(file);
-        if (music) d->music = Mix_LoadMUS(file.c_str());
+        if (use == ClipUse::LoopingMusic) d->music = Mix_LoadMUS(file.c_str());
         if (len < 0 && d->music) len = static_cast<float>(Mix_MusicDuration(d->music));
         if (len < 0) {
             Log::Warning("not a sound the game can play: " + file.string());
             return nullptr;
         }
-        if (!music) {
-            // Effects are short: decode them now, off the main thread.
-            MixerSession* s = session_.get();
-            session_->Post([d, s] { d->Decode(*s); });
-        }
+        // Effects and music played once are decoded now, off the main thread, so
+        // that each starts on time the first time it plays.
+        if (use != ClipUse::LoopingMusic) MixerClip::Decode(d, *session_);
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;
         clip->length = len;
-        clip->music = music;
+        clip->use = use;
         clip->data = d;
         return clip;
     }

@@ -1,24 +1,38 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Log.h"
+#include "platform/sdl/SoundDecoder.h"
+
+// Where the mixer's sound goes.
+struct SoundOutput {
+    // Open on SDL's silent drivers too (tests); players never get these by chance.
+    bool allowSilentDriver = false;
+    // Write the mix to this file through SDL's disk driver, and log every sound
+    // that starts or stops with the frame of the recording it lands on.
+    std::string recordTo;
+};
 
 // The open SDL_mixer device, shared by the audio device, its players and the
 // window (which closes it). Decoding runs on a worker thread so that no frame
 // waits for a long clip.
 class MixerSession {
 public:
-    // Opens SDL_mixer (44100 Hz, stereo, 1024-sample buffers). Null with the
-    // reason when there is no sound card, the driver is SDL's dummy driver (unless
-    // `allowDummyDriver`), or the mixer cannot open.
-    static std::shared_ptr<MixerSession> Open(bool allowDummyDriver, std::string& why);
+    // Opens SDL_mixer (44100 Hz, stereo, float samples, 1024-frame buffers). Null
+    // with the reason when there is no sound card, the driver is one of SDL's
+    // silent ones (unless the output allows or asks for it), or the mixer cannot open.
+    static std::shared_ptr<MixerSession> Open(const SoundOutput& output, std::string& why);
     ~MixerSession();
     MixerSession(const MixerSession&) = delete;
     MixerSession& operator=(const MixerSession&) = delete;
@@ -26,6 +40,15 @@ public:
     // Stops every sound and closes the device; players go on without sound.
     void Close();
     bool open() const { return open_; }
+    const SampleFormat& format() const { return format_; }
+
+    // The mix leaves through a gain that keeps headroom for effects piling up,
+    // then a soft ceiling that rounds off whatever still goes above the knee, so
+    // no sample reaches full scale.
+    static constexpr float kOutputGain = 0.5f;
+    static constexpr float kKnee = 0.9f;
+    static constexpr float kCeiling = 0.98f;
+    static float Shape(float sample);
 
     int TakeChannel();
     void GiveBack(int channel);
@@ -33,26 +56,36 @@ public:
     void Post(std::function<void()> job);
     // Waits until the decoding thread has nothing left to do (tests).
     void Drain();
-    // Messages from the decoding thread, written to the log on the main thread.
-    void Note(std::string message);
+    // Messages from any thread, written to the log on the main thread.
+    void Note(Log::Level level, std::string message);
     void FlushNotes();
+
+    // A recording run logs where each sound starts and stops.
+    bool journal() const { return journal_; }
+    // Frames mixed so far: a sound started now begins at this frame of the output.
+    // Read it with the mixer locked.
+    uint64_t mixedFrames() const { return mixed_.load(std::memory_order_relaxed); }
 
     const void* musicOwner = nullptr;  // the player whose clip is in the mixer's music stream
 
 private:
     MixerSession() = default;
     void Run();
-    bool open_ = false;
+    static void OutputStage(void* session, uint8_t* stream, int len);
+
+    bool open_ = false, journal_ = false, shaping_ = false;
+    SampleFormat format_;
+    std::atomic<uint64_t> mixed_{0};
     std::vector<bool> used_;
     std::thread worker_;
     std::mutex mutex_;
     std::condition_variable wake_, idle_;
     std::deque<std::function<void()>> jobs_;
     bool busy_ = false, stop_ = false;
-    std::vector<std::string> notes_;
+    std::vector<std::pair<Log::Level, std::string>> notes_;
 };
 
-// An AudioDevice on an open session: music clips stream through the mixer's
-// music stream when looped by a music player; every other sound is a decoded
-// chunk on the player's own mixer channel.
+// An AudioDevice on an open session: looping music streams through the mixer's
+// music stream; effects and music played once are decoded when they load and
+// play as chunks on the player's own mixer channel.
 std::unique_ptr<AudioDevice> MakeMixerDevice(std::shared_ptr<MixerSession> session);

@@ -105,12 +105,14 @@ std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::s
     Log::Write("window " + std::to_string(pw) + "x" + std::to_string(ph) + " pixels, renderer " + info.name + " (" +
                RendererKindName(settings.renderer) + " asked)" + ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : ""));
 
-    // Sound: SDL_mixer when there is a sound card; otherwise the silent device
-    // stays, and its players keep their state and timing.
+    // Sound: SDL_mixer when there is a sound card (or a recording was asked for);
+    // otherwise the silent device stays, and its players keep their state and timing.
     std::string why;
-    std::shared_ptr<MixerSession> audio = MixerSession::Open(false, why);
+    std::shared_ptr<MixerSession> audio = MixerSession::Open({false, settings.soundRecording}, why);
     if (audio)
         AudioDevice::Set(MakeMixerDevice(audio));
+    else if (!settings.soundRecording.empty())
+        Log::Error("the sound cannot be recorded: " + why);
     else
         Log::Write("no sound: " + why);
 
