@@ -4,12 +4,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/Audio.h"
+#include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
+#include "recording.h"
 
 namespace {
 std::filesystem::path Sound(const char* name) { return Resources::Root() / "sound" / (std::string(name) + ".ogg"); }
@@ -25,6 +30,29 @@ bool Eventually(const std::function<bool()>& cond, double seconds = 3) {
 }
 
 void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The clips as the sound player loads them.
+struct GameClip {
+    const char* name;
+    ClipUse use;
+};
+constexpr GameClip kGameClips[] = {
+    {"logo", ClipUse::Effect},          {"main", ClipUse::LoopingMusic}, {"button", ClipUse::Effect},
+    {"monitor", ClipUse::Effect},       {"on", ClipUse::Effect},         {"stream", ClipUse::LoopingMusic},
+    {"talk", ClipUse::Effect},          {"day", ClipUse::Effect},        {"success", ClipUse::Effect},
+    {"fault", ClipUse::Effect},         {"up", ClipUse::Effect},         {"news", ClipUse::MusicOnce},
+    {"rest", ClipUse::MusicOnce},       {"shop", ClipUse::MusicOnce},    {"epilogue", ClipUse::LoopingMusic},
+    {"ending", ClipUse::MusicOnce},     {"gameover", ClipUse::MusicOnce}, {"get", ClipUse::Effect},
+};
+
+// The log's lines while it lives.
+struct LogLines {
+    std::vector<std::string> info, warnings;
+    int sink = Log::AddSink([this](Log::Level level, std::string_view line) {
+        (level == Log::Level::Info ? info : warnings).emplace_back(line);
+    });
+    ~LogLines() { Log::RemoveSink(sink); }
+};
 }  // namespace
 
 // With SDL's dummy driver (CI, no sound card) the window keeps the silent
@@ -138,4 +166,158 @@ TEST_F(MixerTest, MusicLoopsPausesAndSeeks) {
     EXPECT_LT(once->time(), 2.5f);
     once->Stop();
     EXPECT_FALSE(once->isPlaying());
+}
+
+// Start-up as the game does it, many times: the clips decode on the worker while
+// the main thread opens the looping music, and the logo plays at once. Every clip
+// decodes, and the logo sounds.
+TEST(SdlAudioStart, EveryClipDecodesOnEveryStart) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    LogLines log;
+    for (int start = 0; start < 30; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        std::string why;
+        auto session = MixerSession::Open({.allowSilentDriver = true}, why);
+        ASSERT_TRUE(session) << why;
+        auto device = MakeMixerDevice(session);
+        std::vector<std::shared_ptr<AudioClip>> clips;
+        for (const auto& c : kGameClips) clips.push_back(device->LoadClip(c.name, Sound(c.name), c.use));
+        auto logo = device->CreatePlayer(false);
+        logo->SetClip(clips[0]);
+        logo->Play();
+        session->Drain();
+        EXPECT_TRUE(logo->isPlaying()) << "the logo fell silent";
+        for (size_t i = 0; i < clips.size(); ++i) EXPECT_TRUE(clips[i]) << kGameClips[i].name;
+        logo.reset();
+        device.reset();
+        session->Close();
+        ASSERT_TRUE(log.warnings.empty()) << log.warnings.front();
+    }
+}
+
+class RecordingTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() / ("streamer-audio-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+        std::string why;
+        session_ = MixerSession::Open({.recordTo = (dir_ / "mix.raw").string()}, why);
+        ASSERT_TRUE(session_) << why;
+        device_ = MakeMixerDevice(session_);
+    }
+    void TearDown() override {
+        device_.reset();
+        if (session_) session_->Close();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::filesystem::remove_all(dir_);
+    }
+    std::filesystem::path dir_;
+    std::shared_ptr<MixerSession> session_;
+    std::unique_ptr<AudioDevice> device_;
+};
+
+// A clip that cannot be decoded is tried once more, then named in the log with
+// the reason; its player stays silent and the others play on.
+TEST_F(RecordingTest, AClipThatCannotBeDecodedIsTriedAgainThenLoggedWithTheReason) {
+    LogLines log;
+    // The headers say how long it is; the codebooks behind them are broken.
+    std::filesystem::path broken = dir_ / "broken.ogg";
+    std::filesystem::copy_file(Sound("day"), broken);
+    {
+        std::fstream f(broken, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(200);
+        std::string junk(600, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    auto clip = device_->LoadClip("broken", broken, ClipUse::Effect);
+    ASSERT_TRUE(clip) << "its length reads from the headers";
+    auto player = device_->CreatePlayer(false);
+    player->SetClip(clip);
+    player->Play();
+    session_->Drain();
+    EXPECT_FALSE(player->isPlaying());
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("cannot decode the sound " + broken.string() + ": "), std::string::npos);
+    EXPECT_NE(log.warnings[0].find("Vorbis"), std::string::npos) << "the reason: " << log.warnings[0];
+    EXPECT_NE(log.warnings[0].find("tried twice"), std::string::npos);
+    player->Play();  // played again: still silent, not tried or logged again
+    session_->Drain();
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_EQ(log.warnings.size(), 1u);
+}
+
+// Music played once is decoded when it loads: its first play starts on the
+// next buffer, as an effect does, not after a decode.
+TEST_F(RecordingTest, MusicPlayedOnceStartsAtOnceOnItsFirstPlay) {
+    LogLines log;
+    auto over = device_->LoadClip("gameover", Sound("gameover"), ClipUse::MusicOnce);
+    ASSERT_TRUE(over);
+    session_->Drain();
+    auto once = device_->CreatePlayer(true);
+    once->SetClip(over);
+    once->Play();
+    session_->FlushNotes();  // no wait for the worker
+    auto events = recording::ParseJournal(log.info);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].clip, "gameover");
+    EXPECT_EQ(events[0].kind, recording::Event::Start);
+}
+
+// Looping music crosses its end without a seam: recorded from just before the
+// end of the title music, the mix is the clip's last half second followed by its
+// first, sample for sample, at the music's volume through the output stage.
+TEST_F(RecordingTest, LoopingMusicCrossesItsEndSampleForSample) {
+    LogLines log;
+    auto main = device_->LoadClip("main", Sound("main"), ClipUse::LoopingMusic);
+    ASSERT_TRUE(main);
+    auto bgm = device_->CreatePlayer(true);
+    bgm->SetClip(main);
+    bgm->SetLoop(true);
+    bgm->SetVolume(0.5f);
+    bgm->SetTime(main->length - 0.5f);
+    bgm->Play();
+    Sleep(1200);
+    bgm->Stop();
+    Sleep(100);
+    device_.reset();
+    session_->Close();
+
+    std::vector<float> rec = recording::ReadRaw(dir_ / "mix.raw");
+    auto events = recording::ParseJournal(log.info);
+    ASSERT_EQ(events.size(), 2u) << "a start and a stop";
+    recording::Clips clips(Resources::Root() / "sound");
+    auto stretches = recording::Stretches(events, clips, rec.size() / 2);
+    ASSERT_EQ(stretches.size(), 1u);
+    const auto& s = stretches[0];
+    EXPECT_GT(s.end - s.begin, 44100u) << "a second across the loop's end";
+    std::vector<float> sound = recording::Render(s, clips, s.begin, s.end);
+    // The file may begin with buffers SDL wrote before the mixer counted: find them.
+    std::optional<uint64_t> shift;
+    for (uint64_t k = 0; k <= 8 && !shift; ++k) {
+        uint64_t at = s.begin + k * recording::kBuffer;
+        bool same = at * 2 + sound.size() <= rec.size();
+        for (size_t i = 0; same && i < sound.size(); ++i) same = rec[at * 2 + i] == MixerSession::Shape(sound[i]);
+        if (same) shift = k * recording::kBuffer;
+    }
+    ASSERT_TRUE(shift) << "the recording is not the clip across its end";
+    // Silence before the start and after the stop.
+    for (uint64_t i = 0; i < (s.begin + *shift) * 2; ++i) ASSERT_EQ(rec[i], 0.0f);
+    for (uint64_t i = (s.end + *shift) * 2; i < rec.size(); ++i) ASSERT_EQ(rec[i], 0.0f);
+}
+
+// The output stage: quiet sounds keep their shape at the output gain; however
+// loud the sum, no sample reaches full scale, and louder stays louder.
+TEST(SdlAudioOutput, TheOutputStageKeepsHeadroomAndNeverReachesFullScale) {
+    const float g = MixerSession::kOutputGain;
+    for (float x : {0.0f, 0.1f, -0.5f, 1.0f, -1.7f})
+        EXPECT_FLOAT_EQ(MixerSession::Shape(x), x * g) << x << " is below the knee";
+    float last = 0;
+    for (float x = 0; x < 40; x += 0.01f) {
+        float y = MixerSession::Shape(x);
+        EXPECT_LE(y, MixerSession::kCeiling) << x;
+        EXPECT_GE(y, last) << x;
+        EXPECT_FLOAT_EQ(MixerSession::Shape(-x), -y);
+        last = y;
+    }
+    EXPECT_GT(MixerSession::Shape(4.0f), MixerSession::kKnee) << "the ceiling is reached softly, not by a wall";
 }

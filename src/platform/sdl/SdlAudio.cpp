@@ -175,7 +175,7 @@ void MixerSession::FlushNotes() {
 namespace {
 double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
-std::string Fixed(double v, int digits = 2) {
+std::string Fixed(double v, int digits) {
     char b[32];
     std::snprintf(b, sizeof b, "%.*f", digits, v);
     return b;
@@ -267,13 +267,17 @@ MixerClip* ClipOf(const std::shared_ptr<AudioClip>& clip) {
 int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 // A line of the recording's journal: what just started or stopped at which frame of
-// the output. A change takes effect from the next buffer the mixer makes; the count
-// read before the change (`before`) and now names that buffer unless one was made
-// meanwhile, which is then said.
-void Journal(MixerSession& session, const std::string& what, uint64_t before) {
-    uint64_t after = session.mixedFrames();
-    std::string at = before == after ? std::to_string(after) : std::to_string(before) + " to " + std::to_string(after);
-    session.Note(Log::Level::Info, "sound: " + what + " at frame " + at);
+// the output. A change takes effect from the next buffer the mixer makes after it.
+// The mixer's calls wait for a buffer being made to be done, and the count of
+// frames grows as each buffer is done, so the count read right after the change
+// names the buffer it lands in.
+void Journal(MixerSession& session, const std::string& what) {
+    session.Note(Log::Level::Info, "sound: " + what + " at frame " + std::to_string(session.mixedFrames()));
+}
+
+std::string StartDetails(float from, float volume, bool loop) {
+    return (from > 0.001f ? " from " + Fixed(from, 6) + " s" : std::string()) + " (volume " + Fixed(volume, 4) +
+           (loop ? ", looping)" : ")");
 }
 
 // What a player's channel is doing; shared with the decoding thread, which
@@ -315,14 +319,11 @@ struct ChannelState {
             }
         }
         Mix_Volume(channel, MixVolume(volume));
-        uint64_t before = session.mixedFrames();
         started = Mix_PlayChannel(channel, play, loop ? -1 : 0) >= 0;
         failed = !started;
         startedAt = Seconds();
         if (started && session.journal())
-            Journal(session, name + " starts" + (from > 0.001f ? " from " + Fixed(from, 3) + " s" : "") + " (volume " +
-                                 Fixed(volume) + (loop ? ", looping)" : ")"),
-                    before);
+            Journal(session, name + " starts on channel " + std::to_string(channel) + StartDetails(from, volume, loop));
     }
 };
 
@@ -345,12 +346,12 @@ public:
         bool changed = v != volume_;
         AudioPlayer::SetVolume(v);
         if (!session_->open()) return;
-        uint64_t before = session_->mixedFrames();
         if (mode_ == Mode::Music && session_->musicOwner == this)
             Mix_VolumeMusic(MixVolume(v));
         else
             Mix_Volume(channel_, MixVolume(v));
-        if (changed && session_->journal() && clip_ && Active()) Journal(*session_, clip_->name + " volume " + Fixed(v), before);
+        if (changed && session_->journal() && clip_ && Active())
+            Journal(*session_, clip_->name + " volume " + Fixed(v, 4) + " on " + Where());
     }
     void Play() override {
         float from = time_;
@@ -421,12 +422,6 @@ public:
             restart_ = true;
             return;
         }
-        if (mode_ == Mode::Music && session_->open() && session_->musicOwner == this) {
-            Mix_SetMusicPosition(t);
-            from_ = t;
-            startedAt_ = Seconds();
-            return;
-        }
         Start(t);
     }
 
@@ -481,16 +476,13 @@ private:
             return;
         }
         if (music_ && loop_ && d->music) {
-            uint64_t before = session_->mixedFrames();
-            if (Mix_PlayMusic(d->music, -1) == 0) {
-                if (from_ > 0) Mix_SetMusicPosition(from_);
-                Mix_VolumeMusic(MixVolume(volume_));
+            // Volume and position go with the start, so that no buffer sounds before them.
+            Mix_VolumeMusic(MixVolume(volume_));
+            if (Mix_FadeInMusicPos(d->music, -1, 0, from_) == 0) {
                 session_->musicOwner = this;
                 mode_ = Mode::Music;
                 if (session_->journal())
-                    Journal(*session_, clip_->name + " starts" + (from_ > 0 ? " from " + Fixed(from_, 3) + " s" : "") +
-                                           " (volume " + Fixed(volume_) + ", streamed, looping)",
-                            before);
+                    Journal(*session_, clip_->name + " starts on the music stream" + StartDetails(from_, volume_, true));
                 return;
             }
         }
@@ -516,10 +508,15 @@ private:
         });
     }
 
+    // Where the player sounds, for the recording's journal.
+    std::string Where() const {
+        return mode_ == Mode::Music ? "the music stream" : "channel " + std::to_string(channel_);
+    }
+
     // Silences whatever this player sounds.
     void Halt() {
         bool sounding = false;
-        uint64_t before = session_->mixedFrames();
+        std::string where = Where();
         {
             std::lock_guard<std::mutex> lk(state_->m);
             ++state_->token;
@@ -537,7 +534,7 @@ private:
             }
             session_->musicOwner = nullptr;
         }
-        if (sounding && session_->journal() && clip_) Journal(*session_, clip_->name + " stops", before);
+        if (sounding && session_->journal() && clip_) Journal(*session_, clip_->name + " stops on " + where);
         mode_ = Mode::Idle;
     }
 
