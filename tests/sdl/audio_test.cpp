@@ -108,6 +108,7 @@ TEST_F(MixerTest, EffectsPlayOnTheirOwnChannelsAndEnd) {
     ASSERT_TRUE(button && day);
     EXPECT_NEAR(button->length, AudioDevice::FileLength(Sound("button")), 1e-4);
     EXPECT_FALSE(device_->LoadClip("none", Sound("no_such_clip"), ClipUse::Effect));
+    session_->Drain();  // both decoded: they start as they are played
 
     auto a = device_->CreatePlayer(false), b = device_->CreatePlayer(false);
     a->SetClip(button);
@@ -185,8 +186,9 @@ TEST(SdlAudioStart, EveryClipDecodesOnEveryStart) {
         auto logo = device->CreatePlayer(false);
         logo->SetClip(clips[0]);
         logo->Play();
+        // Its time runs once its chunk sounds (the music behind it may still be decoding).
+        EXPECT_TRUE(Eventually([&] { return logo->time() > 0; }, 10)) << "the logo stayed silent";
         session->Drain();
-        EXPECT_TRUE(logo->isPlaying()) << "the logo fell silent";
         for (size_t i = 0; i < clips.size(); ++i) EXPECT_TRUE(clips[i]) << kGameClips[i].name;
         logo.reset();
         device.reset();

@@ -2,7 +2,7 @@
 // a study day in a window while SDL's disk driver records the mix. The mix is then
 // rebuilt from the clip files and the journal of starts and stops the game logged:
 // every clip must sound at its frame and volume, music under the effects, nothing
-// clipped, no silence where music plays.
+// clipped, no silence while looping music plays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -130,13 +130,13 @@ void Check(const Session& r) {
     all.Take(rec, 0, frames);
     EXPECT_LE(all.peak, MixerSession::kCeiling);
 
-    // Music plays without gaps, and about 6 dB under the effects.
+    // Looping music plays without gaps, and music sits about 6 dB under the effects.
     Level musicAlone, effectsOn, musicOwn, effectsOwn;
     for (const auto& s : stretches) {
         uint64_t b = s.begin + static_cast<uint64_t>(shift), e = std::min<uint64_t>(s.end + static_cast<uint64_t>(shift), frames);
         bool isMusic = kMusic.count(s.clip) > 0;
         (isMusic ? musicOwn : effectsOwn).Take(isMusic ? music : effects, b, e);
-        if (!isMusic) continue;
+        if (!s.loop) continue;  // music played once may end in a quiet tail
         for (uint64_t w = b; w + 2048 <= e; w += 2048) {
             Level win;
             win.Take(rec, w, w + 2048);
