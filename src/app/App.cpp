@@ -22,6 +22,7 @@ bool PrepareProgram(const Options& o, std::string& error) {
         return false;
     }
     if (!o.contentDir.empty()) Resources::SetRoot(o.contentDir);
+    Log::Write("content: " + Resources::Root().string());
     if (o.seed)
         Random::Seed(*o.seed);
     else

@@ -28,17 +28,20 @@ std::string Slurp(const fs::path& p, bool& ok) {
 void Resources::SetRoot(fs::path root) { gRoot = std::move(root); }
 
 const fs::path& Resources::Root() {
-    if (gRoot.empty()) gRoot = STREAMER_SOURCE_CONTENT;
+    if (gRoot.empty()) gRoot = FindDefaultRoot();
     return gRoot;
 }
 
-fs::path Resources::FindDefaultRoot(const char* argv0) {
-    if (const char* env = std::getenv("STREAMER_CONTENT")) return env;
+fs::path Resources::FindDefaultRoot() {
     std::error_code ec;
     fs::path exe = fs::canonical("/proc/self/exe", ec);
-    if (ec && argv0) exe = fs::absolute(argv0, ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
-        if (fs::is_directory(dir / "content" / "CSV")) return dir / "content";
+    if (!ec) {
+        // Installed: the content lies in the data folder beside the program's folder.
+        fs::path installed = exe.parent_path() / STREAMER_CONTENT_FROM_PROGRAM;
+        if (fs::is_directory(installed / "CSV", ec)) return installed.lexically_normal();
+        // In a build folder: the source tree's content above it.
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path())
+            if (fs::is_directory(dir / "content" / "CSV", ec)) return dir / "content";
     }
     return STREAMER_SOURCE_CONTENT;
 }

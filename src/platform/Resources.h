@@ -13,8 +13,9 @@ class Resources {
 public:
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
-    // Finds the content folder next to the executable or in the source tree.
-    static std::filesystem::path FindDefaultRoot(const char* argv0);
+    // The content folder of the running program: the installed one beside its
+    // folder (bin/../share/streamer-days), else the source tree's above a build folder.
+    static std::filesystem::path FindDefaultRoot();
 
     // The text of a text resource; throws ResourceError naming the path.
     static std::string LoadText(const std::string& path);
