@@ -66,3 +66,14 @@ private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
 };
+
+// A reference that a scene may leave unset by design (a part only some scenes have): it
+// cannot be followed with -> and must be tested, `if (auto* p = ref.get())`.
+template <class T>
+class OptionalRef : public Ref<T> {
+public:
+    using Ref<T>::Ref;
+    OptionalRef(const Ref<T>& r) : Ref<T>(r) {}
+    T* operator->() const = delete;
+    T& operator*() const = delete;
+};

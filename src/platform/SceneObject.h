@@ -248,3 +248,6 @@ inline std::string Demangle(const char* name) {
     std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
     return status == 0 && d ? d.get() : name;
 }
+
+// Shows or hides an object the scene always has (a miss fails the step that asked).
+inline void Show(const Ref<SceneObject>& o, bool on) { o->SetActive(on); }

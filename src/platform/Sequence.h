@@ -1,7 +1,11 @@
 #pragma once
 #include <coroutine>
 #include <exception>
+#include <memory>
+#include <type_traits>
 #include <utility>
+
+#include "platform/Ref.h"
 
 class SeqState;
 
@@ -9,12 +13,27 @@ class SeqState;
 // scene object (SceneObject::StartSequence) or nested inside another sequence
 // with `co_await`. A nested sequence runs at once up to its first wait; if it
 // ends without waiting, the caller goes on in the same frame.
+//
+// A sequence that is a member of a scene object or behaviour belongs to it: wherever
+// it was started from or awaited, it stops at its next wait once that one is destroyed.
 class [[nodiscard]] Seq {
 public:
     struct promise_type {
         SeqState* state = nullptr;
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
+        std::weak_ptr<char> self;  // the life of the object the sequence is a member of
+        bool hasSelf = false;
+
+        promise_type() = default;
+        template <class Self, class... Args>
+            requires std::is_base_of_v<Trackable, Self>
+        explicit promise_type(Self& object, Args&...) : self(object.life()), hasSelf(true) {}
+        bool orphaned() const {
+            if (!hasSelf) return false;
+            auto life = self.lock();
+            return !life || *life == 0;
+        }
 
         Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -270,6 +270,12 @@ void Suspend(Seq::Handle h, SeqState::Wait wait, double until) {
 }
 }  // namespace
 
+bool SeqState::orphaned() const {
+    for (Seq::Handle h = leaf; h; h = Seq::Handle::from_address(h.promise().continuation.address()))
+        if (h.promise().orphaned()) return true;
+    return false;
+}
+
 void NextFrame::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::Frame, 0); }
 void WaitSeconds::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::GameSeconds, Time::time + seconds); }
 void WaitRealSeconds::await_suspend(Seq::Handle h) {
@@ -332,7 +338,7 @@ void World::ResumeSequences() {
         SeqState* st = seqs_[i].get();
         if (st->stopped || st->root.done()) continue;
         SceneObject* o = st->owner.get();
-        if (!o || !o->activeInHierarchy()) {
+        if (!o || !o->activeInHierarchy() || st->orphaned()) {
             st->stopped = true;
             continue;
         }

@@ -15,7 +15,9 @@ public:
     Seq root;
     Ref<SceneObject> owner;
     Ref<Behaviour> ownerBehaviour;
-    std::coroutine_handle<> leaf;
+    Seq::Handle leaf;
+    // Whether a sequence on the chain from the leaf up belongs to an object that is gone.
+    bool orphaned() const;
     Wait wait = Wait::None;
     double until = 0;
     long long frame = 0;

@@ -12,27 +12,20 @@
 #include "rules/SaveData.h"
 
 namespace {
-void Show(SceneObject* o, bool on) {
-    if (o) o->SetActive(on);
-}
-SceneObject* ParentOf(const Ref<DataMes>& m) { return m ? m->object()->parent() : nullptr; }
 void SetMessage(const Ref<DataMes>& m, int id) {
-    if (DataMes* d = m.get()) {
-        d->textID = id;
-        d->SetText();
-    }
+    m->textID = id;
+    m->SetText();
 }
 }  // namespace
 
 void ActConfirmationManager::OnEnable() {
     // A presentation that was cut short by the panel closing is over.
     running_ = false;
-    Show(buttons.get(), true);
+    Show(buttons, true);
 }
 
 void ActConfirmationManager::OnOpen(int p1) {
-    Show(need.get(), false);
-    SceneObject* gameParent = gameName ? gameName->object()->parent() : nullptr;
+    Show(need, false);
     // Per action: its name, the first message of its options' names and
     // second lines (-1 for none), and whether the shop's note shows.
     struct Lines {
@@ -43,25 +36,22 @@ void ActConfirmationManager::OnOpen(int p1) {
     int type = MainManager::actType;
     if (type < 0 || type > 3) return;
     const Lines& l = kLines[type];
-    Show(need.get(), l.need);
+    Show(need, l.need);
     if (type != 0) MainManager::actactIndex = p1;
-    if (actName) actName->textID = l.act;
-    if (normalName) Show(normalName->object(), l.normal >= 0);
-    Show(ParentOf(actactName), l.actact >= 0);
-    Show(gameParent, type == 0);
+    actName->textID = l.act;
+    normalName->object()->SetActive(l.normal >= 0);
+    actactName->object()->parent()->SetActive(l.actact >= 0);
+    gameName->object()->parent()->SetActive(type == 0);
     if (type == 0) {
-        if (DataGames* g = gameName.get()) {
-            g->gameID = ActStreamManager::selectGameID;
-            g->SetText();
-        }
+        gameName->gameID = ActStreamManager::selectGameID;
+        gameName->SetText();
     } else {
         SetMessage(normalName, l.normal + p1);
         if (l.actact >= 0) SetMessage(actactName, l.actact + p1);
     }
     object()->SetActive(true);
-    if (DataMes* a = actName.get()) a->SetText();
-    if (Label* label = powerText.get())
-        label->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
+    actName->SetText();
+    powerText->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
                                                                      : Color{0, 0, 0, 1};
 }
 
@@ -75,33 +65,27 @@ void ActConfirmationManager::ActStart() {
                                           &ActResultManager::ActHolidayResult, &ActResultManager::ActShopResult};
     kOutcome[type]();
     running_ = true;
-    Show(buttons.get(), false);
-    Show(back.get(), false);
+    Show(buttons, false);
+    Show(back, false);
     StartSequence(type == 0 ? StreamStart() : MiniStart());
 }
 
 Seq ActConfirmationManager::StreamStart() {
-    if (TVManager* t = tv.get()) {
-        co_await t->StartTV(false);
-        std::vector<int> pages{93, 96};
-        std::vector<std::string> faces{"talk", "talk"};
-        co_await t->StartDialog(pages, faces);
-        t->object()->SetActive(false);
-    }
+    co_await tv->StartTV(false);
+    std::vector<int> pages{93, 96};
+    std::vector<std::string> faces{"talk", "talk"};
+    co_await tv->StartDialog(pages, faces);
+    tv->object()->SetActive(false);
     co_await Perform(true);
 }
 
 Seq ActConfirmationManager::MiniStart() { co_await Perform(false); }
 
 Seq ActConfirmationManager::Perform(bool isStream) {
-    if (MiniManager* m = mini.get()) {
-        m->object()->SetActive(true);
-        co_await m->SetPlay();
-        m->object()->SetActive(false);
-    }
+    mini->object()->SetActive(true);
+    co_await mini->SetPlay();
+    mini->object()->SetActive(false);
     running_ = false;
-    if (ActResultManager* r = result.get()) {
-        r->object()->SetActive(true);
-        r->SetStatus(isStream);
-    }
+    result->object()->SetActive(true);
+    result->SetStatus(isStream);
 }

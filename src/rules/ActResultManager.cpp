@@ -30,9 +30,6 @@ namespace {
 const char* const kGainNames[6] = {"up_param_CHA", "up_param_ACT", "up_param_OBS",
                                    "up_param_TEC", "up_param_RES", "up_param_INT"};
 
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->SetActive(on);
-}
 }  // namespace
 
 int32_t& ActResultManager::Gain(int index) {
@@ -139,36 +136,28 @@ void ActResultManager::SetStatus(bool isStream) {
     else
         Show(status, true);
     SaveData::power = formulas::PowerAfter(SaveData::power, MainManager::powerVar(), up_param_POW);
-    MainManager::PlayPose(body.get());
-    if (Label* pv = powerVar.get()) pv->object()->SetActive(true);
-    if (DataMes* p = power.get()) p->SetText();
+    MainManager::PlayPose(&*body);
+    powerVar->object()->SetActive(true);
+    power->SetText();
     var_power = up_param_POW - MainManager::powerVar();
-    if (Label* pv = powerVar.get()) {
-        NumText::TextColorNum(pv, var_power);
-        if (auto* m = pv->object()->Get<DataMes>()) m->SetText();
-    }
+    NumText::TextColorNum(&*powerVar, var_power);
+    if (auto* m = powerVar->object()->Get<DataMes>()) m->SetText();
     Show(buttonNextDay, !isStream);
     Show(buttonNextPage, isStream);
-    if (DataMes* t = topText.get()) {
-        t->textID = isStream ? 97 : MainManager::actType == 1 ? 98 : MainManager::actType == 2 ? 99
-                                  : getGameID >= 0                ? 100
-                                                                  : 101;
-        t->SetText();
-    }
+    topText->textID = isStream ? 97 : MainManager::actType == 1 ? 98 : MainManager::actType == 2 ? 99
+                                    : getGameID >= 0                ? 100
+                                                                    : 101;
+    topText->SetText();
     if (!shop) {
-        if (SceneObject* rows = statusTransform.get()) {
-            World::main().DestroyChildren(rows);
-            if (SceneObject* model = statusModel.get())
-                for (int i = 0; i < 6; ++i) {
-                    if (Gain(i) <= 0) continue;
-                    SceneObject* row = World::main().Instantiate(model, rows);
-                    row->SetActive(true);
-                    if (auto* im = row->Get<IconManager>()) im->SetVar(i, Gain(i));
-                }
+        World::main().DestroyChildren(&*statusTransform);
+        for (int i = 0; i < 6; ++i) {
+            if (Gain(i) <= 0) continue;
+            SceneObject* row = World::main().Instantiate(&*statusModel, &*statusTransform);
+            row->SetActive(true);
+            if (auto* im = row->Get<IconManager>()) im->SetVar(i, Gain(i));
         }
     } else if (getGameID >= 0) {
-        if (SceneObject* st = shopTrue.get())
-            if (auto* info = st->GetInChildren<GameInfoManager>()) info->GameInfoUpdate(getGameID);
+        if (auto* info = shopTrue->GetInChildren<GameInfoManager>()) info->GameInfoUpdate(getGameID);
     }
     UpdateStatus();
 }
@@ -182,8 +171,7 @@ void ActResultManager::UpdateStatus() {
 
 void ActResultManager::SetTotal(int64_t v) {
     total_unit_pre = v;
-    if (Label* t = streamTotal.get())
-        if (auto* m = t->object()->Get<DataMes>()) m->SetText();
+    if (auto* m = streamTotal->object()->Get<DataMes>()) m->SetText();
 }
 
 void ActResultManager::UpdateEnrollment() {
@@ -195,10 +183,8 @@ void ActResultManager::SetStream() {
     for (auto* o : {&back, &shopFalse, &shopTrue, &status}) Show(*o, false);
     Show(stream, true);
     up_unit = GetAddUnit();
-    if (Label* v = streamVar.get()) {
-        NumText::TextColorNum(v, up_unit);
-        if (auto* m = v->object()->Get<DataMes>()) m->SetText();
-    }
+    NumText::TextColorNum(&*streamVar, up_unit);
+    if (auto* m = streamVar->object()->Get<DataMes>()) m->SetText();
     Show(buttonNextDay, true);
     Show(buttonNextPage, false);
     isWait = true;
@@ -264,34 +250,30 @@ void ActResultManager::OnNextDay() {
         return;
     }
     Log::Write("次の日");
-    if (MainManager* mm = mainManager.get()) StartSequence(mm->ToDay());
+    StartSequence(mainManager->ToDay());
 }
 
 Seq ActResultManager::EventTV() {
     if (SoundManager::main) SoundManager::main->StopAll();
-    TVManager* t = tv.get();
-    if (t) co_await t->StartTV(false);
+    co_await tv->StartTV(false);
     Log::Write("wait");
-    if (Animator* b = body.get()) b->Play("wait");
-    MainManager* mm = mainManager.get();
-    auto finish = [&] {
-        if (StatusManager* s = statusManager.get()) s->SetResult();
-        if (mm) mm->ResultView();
+    body->Play("wait");
+    auto finish = [this] {
+        statusManager->SetResult();
+        mainManager->ResultView();
     };
     if (MainManager::isGameover) {
         Log::Write("ゲームオーバー");
         std::vector<int> pages{92};
         std::vector<std::string> faces{"type2"};
-        if (t) co_await t->StartDialog(pages, faces);
-        if (mm)
-            if (SceneObject* u = mm->ufo2.get())
-                Tweens::AnchorPos(u, {0, -50, 0}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
-        FadeGroup* g = gameover.get();
-        if (g) {
-            g->alpha = 0;
-            g->object()->SetActive(true);
-            Tweens::Fade(g, 1, 2);
-        }
+        co_await tv->StartDialog(pages, faces);
+        Tweens::AnchorPos(&*mainManager->ufo2, {0, -50, 0}, 1)
+            .SetRelative()
+            .SetEase(Ease::Linear)
+            .SetLoops(-1, LoopType::Incremental);
+        gameover->alpha = 0;
+        gameover->object()->SetActive(true);
+        Tweens::Fade(&*gameover, 1, 2);
         co_await WaitSeconds{0.5};
         if (SoundManager::main) {
             SoundManager::main->StopAll();
@@ -304,21 +286,19 @@ Seq ActResultManager::EventTV() {
             co_await NextFrame{};
         }
         finish();
-        if (FadeGroup* g2 = gameover.get()) g2->object()->SetActive(false);
-        if (TVManager* t2 = tv.get()) t2->object()->SetActive(false);
+        gameover->object()->SetActive(false);
+        tv->object()->SetActive(false);
         co_return;
     }
     Log::Write("最終クリア");
     std::vector<int> pages{94, 109, 110, 111, 112, 95};
     std::vector<std::string> faces{"talk", "type2", "type2", "type2", "type3", "type3"};
-    if (t) co_await t->StartDialog(pages, faces);
-    if (StaffManager* s = staff.get()) {
-        s->object()->SetActive(true);
-        co_await s->Play();
-    }
+    co_await tv->StartDialog(pages, faces);
+    staff->object()->SetActive(true);
+    co_await staff->Play();
     finish();
-    if (StaffManager* s = staff.get()) s->object()->SetActive(false);
-    if (TVManager* t2 = tv.get()) t2->object()->SetActive(false);
+    staff->object()->SetActive(false);
+    tv->object()->SetActive(false);
 }
 
 void ActResultManager::CheetSet() {

@@ -8,14 +8,14 @@
 
 void GameInfoManager::GameInfoUpdate(int p1) {
     object()->SetActive(true);
-    for (DataGames* v : {title.get(), sub.get(), genre.get()})
-        if (v) {
-            v->gameID = p1;
-            v->SetText();
-        }
-    if (HoshiManager* h = demand.get()) h->Hoshi(DataGames::GetDemand(p1));
+    for (auto* v : {&title, &sub, &genre}) {
+        (*v)->gameID = p1;
+        (*v)->SetText();
+    }
+    demand->Hoshi(DataGames::GetDemand(p1));
     const DataGames::Data& g = DataGames::Get(p1);
-    if (HoshiManager* h = difficulty.get()) h->Hoshi(g.difficulty);
+    difficulty->Hoshi(g.difficulty);
+    // Only the stream panel's view lists the requirements.
     SceneObject* icons = iconTransform.get();
     SceneObject* tmpl = icon.get();
     if (!icons || !tmpl) return;

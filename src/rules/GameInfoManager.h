@@ -11,8 +11,8 @@ public:
     Ref<DataGames> title, sub, genre;
     Ref<HoshiManager> demand;
     Ref<HoshiManager> difficulty;
-    Ref<SceneObject> icon;           // template of one requirement icon (an Animator on it)
-    Ref<SceneObject> iconTransform;  // may be unset: then no icons
+    OptionalRef<SceneObject> icon;           // template of one requirement icon (an Animator on it)
+    OptionalRef<SceneObject> iconTransform;  // unset where the view lists no requirements
     void GameInfoUpdate(int p1);
     void RemapRefs(const RefMap& m) override {
         m(title);

@@ -28,9 +28,6 @@ AdMob::AdInterstitial* Interstitial(size_t i) {
 void SetBanner(bool on) {
     if (auto* b = Banner()) b->SetView(on);
 }
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->SetActive(on);
-}
 void Sound(SoundManager::ID id) { SoundManager::PlaySE(id); }
 // The two things the save notice can say.
 constexpr int32_t kSaveFailedText = 260;
@@ -40,7 +37,7 @@ constexpr int32_t kNewerSaveText = 272;
 void MainManager::OnCreate() {
     current = this;
     SaveData::Load();
-    if (CircleEffect* c = cEffect.get()) c->object()->SetActive(true);
+    cEffect->object()->SetActive(true);
 }
 
 void MainManager::OnStart() {
@@ -61,60 +58,51 @@ void MainManager::PlayPose(Animator* figure) {
 Seq MainManager::DayStart() {
     SaveData::UpdateAll();
     Show(stars, true);
-    SceneObject* ufo = ufo1.get();
-    if (ufo) {
-        ufo->SetActive(true);
-        Tweens::Kill(ufo);
-        ufo->rect.anchoredPosition = {150, -25};
-        Tweens::AnchorPos(ufo, {-50, 0, 0}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
-    }
-    DayUpdate(leftText.get(), leftUnit.get());
-    if (SceneObject* d = dayPanel.get()) {
-        d->SetActive(false);
-        d->SetActive(true);
-    }
-    if (SceneObject* p = panel.get()) p->SetSize({0, 156});
-    if (Label* l = powerText.get()) l->SetEnabled(false);
-    for (auto* m : {moya1.get(), moya2.get(), moya3.get()})
-        if (m)
-            if (auto* img = m->object()->Get<Image>()) img->SetEnabled(false);
-    if (Label* l = powerVarText.get()) l->object()->SetActive(false);
+    ufo1->SetActive(true);
+    Tweens::Kill(&*ufo1);
+    ufo1->rect.anchoredPosition = {150, -25};
+    Tweens::AnchorPos(&*ufo1, {-50, 0, 0}, 1).SetRelative().SetEase(Ease::Linear).SetLoops(-1, LoopType::Incremental);
+    DayUpdate(&*leftText, &*leftUnit);
+    dayPanel->SetActive(false);
+    dayPanel->SetActive(true);
+    panel->SetSize({0, 156});
+    powerText->SetEnabled(false);
+    for (const Ref<Animator>* m : {&moya1, &moya2, &moya3})
+        if (auto* img = (*m)->object()->Get<Image>()) img->SetEnabled(false);
+    powerVarText->object()->SetActive(false);
     for (auto* o : {&back, &status, &config, &actShop, &actMainSelect, &actStream, &actConfirmation, &actInfo,
                     &actHoliday, &actResult})
         Show(*o, false);
-    if (Animator* m = moya3.get()) m->Update(0);
+    moya3->Update(0);
     Show(mainBox, false);
-    if (TVManager* t = tv.get()) t->object()->SetActive(false);
-    if (CircleEffect* c = cEffect.get()) co_await c->CircleIn();
+    tv->object()->SetActive(false);
+    co_await cEffect->CircleIn();
     if (SoundManager::main) SoundManager::main->StopAll();
     SetBanner(true);
     co_await WaitSeconds{0.1};
     Sound(SoundManager::ID::day);
     while (!Input::AnyPressBegan()) co_await NextFrame{};
     Show(stars, false);
-    if (ufo1) ufo1->SetActive(false);
+    ufo1->SetActive(false);
     SetBanner(false);
     Show(mainBox, true);
-    PlayPose(body.get());
+    PlayPose(&*body);
     co_await WaitSeconds{0.1};
-    Animator* moyas[3] = {moya1.get(), moya2.get(), moya3.get()};
+    const Ref<Animator>* moyas[3] = {&moya1, &moya2, &moya3};
     for (int i = 0; i < 3; ++i) {
-        Animator* m = moyas[i];
-        if (!m) continue;
+        const Ref<Animator>& m = *moyas[i];
         if (auto* img = m->object()->Get<Image>()) img->SetEnabled(true);
         std::string state = "moya" + std::to_string(i + 1);
         if (i == 0)
             m->Play(state);
         else
-            m->Play(state, 0, moyas[0] ? moyas[0]->normalizedTime() : 0);
+            m->Play(state, 0, moya1->normalizedTime());
         co_await WaitSeconds{0.1};
     }
-    if (SceneObject* p = panel.get()) Tweens::Size(p, {232, 156}, 0.5f);
+    Tweens::Size(&*panel, {232, 156}, 0.5f);
     co_await WaitSeconds{0.5};
-    if (Label* l = powerText.get()) {
-        l->SetEnabled(true);
-        if (auto* m = l->object()->Get<DataMes>()) m->SetText();
-    }
+    powerText->SetEnabled(true);
+    if (auto* m = powerText->object()->Get<DataMes>()) m->SetText();
     Show(actMainSelect, true);
     if (SoundManager::main) SoundManager::main->PlayBGM(SoundManager::ID::main);
     // A save that could not be written, or one from a newer version that is left
@@ -213,17 +201,15 @@ Seq MainManager::ToDay() {
         extra = ad0 && ad0->GetIsLoaded() && SaveData::day % 10 == 0;
     }
     if (isClear) {
-        if (TVManager* t = tv.get()) {
-            co_await t->StartTV(false);
-            Log::Write("目標達成" + std::to_string(SaveData::day));
-            std::vector<int> pages{90};
-            std::vector<std::string> faces{"talk"};
-            if (extra) {
-                pages.push_back(113);
-                faces.push_back("talk");
-            }
-            co_await t->StartDialog(pages, faces);
+        co_await tv->StartTV(false);
+        Log::Write("目標達成" + std::to_string(SaveData::day));
+        std::vector<int> pages{90};
+        std::vector<std::string> faces{"talk"};
+        if (extra) {
+            pages.push_back(113);
+            faces.push_back("talk");
         }
+        co_await tv->StartDialog(pages, faces);
         isClear = false;
         isGoal = false;
     }
@@ -236,7 +222,7 @@ Seq MainManager::ToDay() {
     }
     ActResultManager::Init();
     Show(eventSystem, false);
-    if (CircleEffect* c = cEffect.get()) co_await c->CircleOut();
+    co_await cEffect->CircleOut();
     Show(eventSystem, true);
     StartSequence(DayStart());
 }
@@ -274,10 +260,7 @@ void MainManager::SaveInit() {
 }
 
 namespace {
-ActResultManager* Result(const Ref<SceneObject>& actResult) {
-    SceneObject* o = actResult.get();
-    return o ? o->Get<ActResultManager>() : nullptr;
-}
+ActResultManager* Result(const Ref<SceneObject>& actResult) { return actResult->Get<ActResultManager>(); }
 }  // namespace
 
 void MainManager::OnCheet() {

@@ -40,25 +40,18 @@ const Acting* ActingFor(int actType, int option) {
 void Banner(bool on) {
     if (!AdMob::ad_banner.empty()) AdMob::ad_banner[0]->SetView(on);
 }
-void Show(const Ref<SceneObject>& o, bool on) {
-    if (SceneObject* p = o.get()) p->SetActive(on);
-}
 }  // namespace
 
 void MiniManager::OnCreate() {
-    if (Animator* b = body.get()) {
-        rect = b->object();
-        image = b->object()->Get<Image>();
-    }
-    if (SceneObject* i = icons.get()) iconpos = {i->rect.anchoredPosition.x, i->rect.anchoredPosition.y, 0};
+    rect = body->object();
+    image = body->object()->Get<Image>();
+    iconpos = {icons->rect.anchoredPosition.x, icons->rect.anchoredPosition.y, 0};
 }
 
 void MiniManager::OnAfterFrame() {
-    Image* img = image.get();
-    SceneObject* r = rect.get();
-    if (!img || !r || img->sprite.empty()) return;
-    Vec2 size = SpriteInfo::Size(img->sprite);
-    if (size.x > 0 && size.y > 0) r->SetSize(size);
+    if (image->sprite.empty()) return;
+    Vec2 size = SpriteInfo::Size(image->sprite);
+    if (size.x > 0 && size.y > 0) rect->SetSize(size);
 }
 
 Seq MiniManager::WaitPress() {
@@ -68,7 +61,7 @@ Seq MiniManager::WaitPress() {
 
 Seq MiniManager::SetPlay() {
     Banner(true);
-    if (fukidashi) fukidashi->object()->SetActive(true);
+    fukidashi->object()->SetActive(true);
     Show(icons, false);
     Show(power, false);
     Show(cartridge, false);
@@ -81,14 +74,13 @@ Seq MiniManager::SetPlay() {
                                                    : SoundManager::ID::shop);
     }
     if (a) {
-        if (Animator* b = body.get()) b->Play(a->body);
-        if (Animator* f = fukidashi.get()) f->Play(a->balloon);
+        body->Play(a->body);
+        fukidashi->Play(a->balloon);
     }
     float offset = a ? a->offset : 0;
     Vec2 at{iconpos.x + offset, iconpos.y};
-    if (fukidashi) fukidashi->object()->rect.anchoredPosition = at;
-    for (auto* o : {&icons, &cartridge, &power})
-        if (SceneObject* p = o->get()) p->rect.anchoredPosition = at;
+    fukidashi->object()->rect.anchoredPosition = at;
+    for (auto* o : {&icons, &cartridge, &power}) (*o)->rect.anchoredPosition = at;
     float timer = 0;
     while (timer < DataParam::Value(161)) {
         timer += Time::deltaTime;
@@ -97,17 +89,17 @@ Seq MiniManager::SetPlay() {
     bool success = ActResultManager::isSuccess;
     SoundManager::PlaySE(success ? SoundManager::ID::success : SoundManager::ID::fault);
     if (a) {
-        if (Animator* b = body.get()) b->Play(success ? a->win : a->lose);
-        if (Animator* f = fukidashi.get()) f->Play(success ? a->winBalloon : a->loseBalloon);
+        body->Play(success ? a->win : a->lose);
+        fukidashi->Play(success ? a->winBalloon : a->loseBalloon);
     }
     co_await WaitPress();
     if (type == 3 && success) {
         SoundManager::PlaySE(SoundManager::ID::get);
-        if (fukidashi) fukidashi->object()->SetActive(false);
+        fukidashi->object()->SetActive(false);
         Show(cartridge, true);
         co_await WaitPress();
     }
-    if (fukidashi) fukidashi->object()->SetActive(false);
+    fukidashi->object()->SetActive(false);
     ActResultManager::UPFix();
     for (int i = 0; i <= 6; ++i) {
         int gain = ActResultManager::Gain(i);
@@ -122,13 +114,11 @@ Seq MiniManager::WaitTouch(int type, int v) {
     Show(icons, type != 6);
     SoundManager::PlaySE(SoundManager::ID::up);
     std::string text = "+" + std::to_string(v);
-    for (Label* l : {value.get(), valuePower.get()})
-        if (l) {
-            l->SetText(text);
-            l->color = MainManager::ColorUp;
-        }
+    for (auto* l : {&value, &valuePower}) {
+        (*l)->SetText(text);
+        (*l)->color = MainManager::ColorUp;
+    }
     static const char* const kSymbols[6] = {"Mic", "Dumbbell", "Loope", "Lamp", "Helix", "Book"};
-    if (type >= 0 && type < 6)
-        if (Animator* i = icon.get()) i->Play(kSymbols[type]);
+    if (type >= 0 && type < 6) icon->Play(kSymbols[type]);
     co_await WaitPress();
 }

@@ -8,46 +8,31 @@
 #include "rules/SaveData.h"
 
 void StatusManager::Refresh() {
-    Label* labels[6] = {param_CHA.get(), param_ACT.get(), param_OBS.get(),
-                        param_TEC.get(), param_RES.get(), param_INT.get()};
-    for (int i = 0; i < 6; ++i)
-        if (labels[i]) labels[i]->SetText(std::to_string(SaveData::Ability(i)));
-    MainManager::DayUpdate(leftText.get(), leftUnit.get());
-    SceneObject* list = historyTransform.get();
-    HistoryStream* model = historyModel.get();
-    if (!list || !model) return;
+    const Ref<Label>* labels[6] = {&param_CHA, &param_ACT, &param_OBS, &param_TEC, &param_RES, &param_INT};
+    for (int i = 0; i < 6; ++i) (*labels[i])->SetText(std::to_string(SaveData::Ability(i)));
+    MainManager::DayUpdate(&*leftText, &*leftUnit);
+    SceneObject* list = &*historyTransform;
     World::main().DestroyChildren(list);
     for (size_t n = SaveData::dayHistory.size(); n-- > 0;) {
-        SceneObject* row = World::main().Instantiate(model->object(), list);
+        SceneObject* row = World::main().Instantiate(historyModel->object(), list);
         row->SetActive(true);
         auto* h = row->Get<HistoryStream>();
-        if (!h) continue;
-        if (DataMes* v = h->var.get()) {
-            v->localNum = n < SaveData::addHistory.size() ? SaveData::addHistory[n] : 0;
-            v->SetText();
-        }
-        if (DataMes* d = h->day.get()) {
-            d->localNum = SaveData::dayHistory[n];
-            d->SetText();
-        }
-        if (DataGames* t = h->title.get()) {
-            t->gameID = n < SaveData::gameHistory.size() ? SaveData::gameHistory[n] : 0;
-            t->SetText();
-        }
+        h->var->localNum = n < SaveData::addHistory.size() ? SaveData::addHistory[n] : 0;
+        h->var->SetText();
+        h->day->localNum = SaveData::dayHistory[n];
+        h->day->SetText();
+        h->title->gameID = n < SaveData::gameHistory.size() ? SaveData::gameHistory[n] : 0;
+        h->title->SetText();
     }
     if (SceneObject* p = list->parent())
         if (auto* scroll = p->Get<ScrollView>()) scroll->ScrollToTop();
 }
 
 void StatusManager::SetResult() {
-    if (SceneObject* b = buttonStatus.get()) b->SetActive(false);
-    if (SceneObject* b = buttonConfig.get()) b->SetActive(false);
-    if (DataMes* t = today.get()) {
-        t->textID = 34;
-        t->SetText();
-    }
-    if (DataMes* m = mainText.get()) {
-        m->textID = 85;
-        m->SetText();
-    }
+    buttonStatus->SetActive(false);
+    buttonConfig->SetActive(false);
+    today->textID = 34;
+    today->SetText();
+    mainText->textID = 85;
+    mainText->SetText();
 }
