@@ -39,25 +39,23 @@ float AdOverlay::PixelsToUnits(float pixels) {
 void AdOverlay::OnAfterFrame() {
     LocalAdClient* c = LocalAdClient::Current();
     bool showing = c && c->showingInterstitial();
-    if (SceneObject* o = card.get()) o->SetActive(showing);
+    Show(card, showing);
     if (showing) {
         float left = c->closeCountdown();
-        if (SceneObject* b = closeButton.get()) b->SetActive(left <= 0);
-        if (SceneObject* n = countdown.get()) n->SetActive(left > 0);
-        if (Label* t = countdownText.get()) t->SetText(std::to_string(static_cast<int>(std::ceil(left))));
+        Show(closeButton, left <= 0);
+        Show(countdown, left > 0);
+        countdownText->SetText(std::to_string(static_cast<int>(std::ceil(left))));
     }
     bool strip = c && c->bannerVisible();
-    if (SceneObject* b = banner.get()) {
-        if (strip) {
-            bool top = c->bannerPosition() == AdClient::Position::Top;
-            b->rect.anchorMin = {0, top ? 1.0f : 0.0f};
-            b->rect.anchorMax = {1, top ? 1.0f : 0.0f};
-            b->rect.pivot = {0.5f, top ? 1.0f : 0.0f};
-            b->rect.anchoredPosition = {0, 0};
-            b->rect.sizeDelta = {0, PixelsToUnits(static_cast<float>(AdMob::CalculateBannerHeight()))};
-        }
-        b->SetActive(strip);
+    if (strip) {
+        bool top = c->bannerPosition() == AdClient::Position::Top;
+        banner->rect.anchorMin = {0, top ? 1.0f : 0.0f};
+        banner->rect.anchorMax = {1, top ? 1.0f : 0.0f};
+        banner->rect.pivot = {0.5f, top ? 1.0f : 0.0f};
+        banner->rect.anchoredPosition = {0, 0};
+        banner->rect.sizeDelta = {0, PixelsToUnits(static_cast<float>(AdMob::CalculateBannerHeight()))};
     }
+    Show(banner, strip);
 }
 
 SceneObject* BuildAdOverlay(World& world) {

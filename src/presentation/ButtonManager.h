@@ -17,10 +17,10 @@ public:
     std::string animationB;  // normal look (animated buttons)
     std::string spriteA;     // look while a pointer is on the button (image buttons)
     std::string spriteB;     // normal look (image buttons)
-    Ref<Label> text;
+    OptionalRef<Label> text;
     std::vector<std::function<void()>> onClick;
-    Ref<Image> image;
-    Ref<Animator> animator;
+    OptionalRef<Image> image;
+    OptionalRef<Animator> animator;
     int32_t animHash = 0;
     float animTime = 0;
     // Escape (and the back key) presses this button while it is visible.

@@ -32,26 +32,22 @@ void ConfigManager::RemapRefs(const RefMap& m) {
 }
 
 void ConfigManager::OnCreate() {
-    if (Dropdown* d = drop.get()) {
-        Ref<ConfigManager> self(this);
-        d->onValueChanged = [self] {
-            if (ConfigManager* c = self.get()) c->OnDrop();
-        };
-    }
+    Ref<ConfigManager> self(this);
+    drop->onValueChanged = [self] {
+        if (ConfigManager* c = self.get()) c->OnDrop();
+    };
 }
 
 void ConfigManager::SetUpdate() {
-    if (Label* l = bgm.get()) l->SetText(std::to_string(SaveData::bgm));
-    if (Label* l = se.get()) l->SetText(std::to_string(SaveData::se));
-    if (Dropdown* d = drop.get()) {
-        d->SetOptions({Localized(kJapaneseName), Localized(kEnglishName)});
-        d->SetValueWithoutNotify(SaveData::language);  // -1 (never chosen) shows no entry
-    }
+    bgm->SetText(std::to_string(SaveData::bgm));
+    se->SetText(std::to_string(SaveData::se));
+    drop->SetOptions({Localized(kJapaneseName), Localized(kEnglishName)});
+    drop->SetValueWithoutNotify(SaveData::language);  // -1 (never chosen) shows no entry
 }
 
 void ConfigManager::OnBGM(int add) {
     SaveData::bgm = Step(SaveData::bgm, add);
-    if (Label* l = bgm.get()) l->SetText(std::to_string(SaveData::bgm));
+    bgm->SetText(std::to_string(SaveData::bgm));
     if (SoundManager::main) SoundManager::main->SetVolumeBGM(SaveData::bgm);
     SaveData::SaveOption();
 }
@@ -59,7 +55,7 @@ void ConfigManager::OnBGM(int add) {
 void ConfigManager::OnSE(int add) {
     SaveData::se = Step(SaveData::se, add);
     if (SoundManager::main) SoundManager::main->SetVolumeSE(SaveData::se);
-    if (Label* l = se.get()) l->SetText(std::to_string(SaveData::se));
+    se->SetText(std::to_string(SaveData::se));
     SaveData::SaveOption();
 }
 
@@ -70,9 +66,7 @@ void ConfigManager::OnDrop() {
     SetUpdate();
     // Message views set their text when they become active: off and on again
     // re-renders every text on the canvas in the new language.
-    if (SceneObject* c = canvas.get()) {
-        c->SetActive(false);
-        c->SetActive(true);
-    }
+    canvas->SetActive(false);
+    canvas->SetActive(true);
     SaveData::SaveOption();
 }
