@@ -84,8 +84,7 @@ struct AdsTest : ::testing::Test {
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            World::main().Frame(kDt);
+            StepFrame(kDt);
         }
     }
     void Seconds(double s) { Frames(static_cast<int>(std::lround(s * 60))); }

@@ -97,7 +97,7 @@ struct DataViews : ::testing::Test {
         Frames(1);
     }
     static void Frames(int n) {
-        for (int i = 0; i < n; ++i) World::main().Frame(kFrame);
+        for (int i = 0; i < n; ++i) StepFrame(kFrame);
     }
     std::string Render(int id) {
         view->textID = id;

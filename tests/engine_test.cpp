@@ -30,6 +30,19 @@ public:
 
 class Runner : public BehaviourOf<Runner> {};
 
+// A behaviour whose member sequence is run on another object's behalf.
+class Talker : public BehaviourOf<Talker> {
+public:
+    int lines = 0;
+    Seq Talk(int* after) {
+        ++lines;
+        co_await NextFrame{};
+        co_await WaitSeconds{1};
+        ++lines;  // the behaviour is gone by now: this must not run
+        *after += 1;
+    }
+};
+
 // Hooks of one kind only: the frame leaves such behaviours out of the other steps.
 class Starter : public BehaviourOf<Starter> {
 public:
@@ -52,8 +65,7 @@ struct EngineTest : ::testing::Test {
     void TearDown() override { ResetEngine(); }
     void Frames(int n, float dt = 1.0f / 60) {
         for (int i = 0; i < n; ++i) {
-            Input::BeginFrame();
-            World::main().Frame(dt);
+            StepFrame(dt);
         }
     }
     SceneObject* BuildScene(std::function<void(World&)> fn) {
@@ -234,6 +246,32 @@ TEST_F(EngineTest, SequenceStopsAtItsNextWaitWhenItsObjectBecomesInactive) {
     EXPECT_EQ(World::main().runningSequences(), 0u);
 }
 
+// Whether it was awaited inside another sequence or started for it, a behaviour's member
+// sequence ends with the behaviour, and so does the sequence waiting on it.
+TEST_F(EngineTest, AMemberSequenceStopsWhenItsBehaviourIsDestroyedWhereverItRuns) {
+    for (bool nested : {true, false}) {
+        SCOPED_TRACE(nested ? "awaited" : "started for it");
+        SceneObject* root = BuildScene([](World& w) {
+            w.CreateRoot("root")->Add<Runner>();
+            w.CreateRoot("tv")->Add<Talker>();
+        });
+        Talker* talker = World::main().Find("tv")->Get<Talker>();
+        int after = 0, callerAfter = 0;
+        auto caller = [&](Talker* t) -> Seq {
+            co_await t->Talk(&after);
+            ++callerAfter;
+        };
+        Runner* runner = root->Get<Runner>();
+        runner->StartSequence(nested ? caller(talker) : talker->Talk(&after));
+        EXPECT_EQ(talker->lines, 1);
+        World::main().Destroy(talker->object());
+        Frames(120);
+        EXPECT_EQ(after, 0);
+        EXPECT_EQ(callerAfter, 0);
+        EXPECT_EQ(World::main().runningSequences(), 0u);
+    }
+}
+
 TEST_F(EngineTest, NestedSequenceThatEndsWithoutWaitingLetsTheCallerGoOnInTheSameFrame) {
     SceneObject* root = BuildScene([](World& w) { w.CreateRoot("root")->Add<Runner>(); });
     std::vector<std::pair<std::string, long long>> trace;
@@ -383,6 +421,27 @@ TEST(KeyValueStoreTest, FlushedValuesSurviveAndUnflushedAreLostWhenKilled) {
     EXPECT_FALSE(s.HasKey("day"));
     EXPECT_EQ(s.GetInt("bgm"), 4);
     s.Close();
+    std::filesystem::remove_all(dir);
+}
+
+// A store that was closed writes nowhere: the next flush neither reaches the old file
+// nor reports a failed save.
+TEST(KeyValueStoreTest, AClosedStoreForgetsItsFile) {
+    auto dir = std::filesystem::temp_directory_path() / ("sd-kv-closed-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string file = (dir / "save.db").string();
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    s.SetInt("day", 10);
+    s.Close();
+    EXPECT_TRUE(s.file().empty());
+    s.SetInt("day", 11);
+    s.Flush();
+    EXPECT_FALSE(s.writeFailed());
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("day"), 10);
+    reader.Close();
     std::filesystem::remove_all(dir);
 }
 

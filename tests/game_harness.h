@@ -27,6 +27,33 @@
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
 
+// What a test does to the game in the next frame: a tap where it asks, or a press
+// anywhere; the finger moves as a person's does.
+class TestHand {
+public:
+    void Tap(Vec2 at) {
+        tapAt_ = at;
+        tap_ = true;
+    }
+    void Press() { press_ = true; }
+    void Feed() {
+        finger_.Step();
+        if (press_) {
+            Input::pressBegan = true;
+            press_ = false;
+        }
+        if (tap_) {
+            finger_.Tap(tapAt_);
+            tap_ = false;
+        }
+    }
+
+private:
+    bool press_ = false, tap_ = false;
+    Finger finger_;
+    Vec2 tapAt_{};
+};
+
 // Plays the real scenes headless, pressing their buttons through the event
 // dispatcher as a player does, and records the log.
 class GameHarness {
@@ -62,18 +89,11 @@ public:
     }
 
     void Frame() {
-        Input::BeginFrame();
-        finger_.Step();
-        if (pressNext_) {
-            Input::pressBegan = true;
-            pressNext_ = false;
-        }
-        if (tapNext_) {
-            finger_.Tap(tapAt_);
-            tapNext_ = false;
-        }
-        if (driver) driver(frameTime);
-        World::main().Frame(frameTime);
+        StepFrame(frameTime, [this](float dt) {
+            hand_.Feed();
+            if (driver) driver(dt);
+            return true;
+        });
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -110,11 +130,10 @@ public:
         return true;
     }
     void TapAt(Vec2 p) {
-        tapAt_ = p;
-        tapNext_ = true;
+        hand_.Tap(p);
     }
     void Press() {
-        pressNext_ = true;
+        hand_.Press();
         Frame();
     }
     // Presses every few frames until `done` holds (waits for a tap anywhere).
@@ -148,7 +167,5 @@ public:
 
 private:
     int sink_ = 0;
-    bool pressNext_ = false, tapNext_ = false;
-    Finger finger_;
-    Vec2 tapAt_{};
+    TestHand hand_;
 };

@@ -59,9 +59,7 @@ struct SceneTest : ::testing::Test {
     }
 
     static void Frame(bool press = false) {
-        Input::BeginFrame();
-        Input::pressBegan = press;
-        World::main().Frame(kDt);
+        StepFrame(kDt, [press](float) { return Input::pressBegan = press, true; });
     }
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
@@ -82,15 +80,17 @@ struct SceneTest : ::testing::Test {
     // A finger down on the middle of `obj` in one frame and up in the next.
     static void Tap(const SceneObject* obj) {
         Vec2 at = obj->WorldRect().Center();
-        Input::BeginFrame();
-        Input::pointer = at;
-        Input::pointerPresent = Input::pointerHeld = true;
-        Input::pointerDown = Input::pressBegan = true;
-        World::main().Frame(kDt);
-        Input::BeginFrame();
-        Input::pointerUp = true;
-        Input::pointerHeld = false;
-        World::main().Frame(kDt);
+        StepFrame(kDt, [at](float) {
+            Input::pointer = at;
+            Input::pointerPresent = Input::pointerHeld = true;
+            Input::pointerDown = Input::pressBegan = true;
+            return true;
+        });
+        StepFrame(kDt, [](float) {
+            Input::pointerUp = true;
+            Input::pointerHeld = false;
+            return true;
+        });
         Input::pointerPresent = false;
     }
     bool Logged(const std::string& line) const {

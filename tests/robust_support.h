@@ -50,17 +50,7 @@ public:
     int daysPlayed = 0;       // days that ended, in any career
 
     void Frame() {
-        Input::BeginFrame();
-        finger_.Step();
-        if (press_) {
-            Input::pressBegan = true;
-            press_ = false;
-        }
-        if (tap_) {
-            finger_.Tap(tapAt_);
-            tap_ = false;
-        }
-        World::main().Frame(0.1f);
+        StepFrame(0.1f, [this](float) { return hand_.Feed(), true; });
         ++framesRun;
     }
     void Frames(int n) {
@@ -140,7 +130,7 @@ public:
             return;
         }
         // The boot and title screens wait for a touch; a key press does no harm elsewhere.
-        if (++idle_ % 20 == 0) press_ = true;
+        if (++idle_ % 20 == 0) hand_.Press();
         Frame();
     }
 
@@ -161,10 +151,9 @@ public:
 
 private:
     std::mt19937 rng_;
-    bool press_ = false, tap_ = false, restNext_ = false, newCareer_ = false, noticeUp_ = false;
-    Finger finger_;
+    TestHand hand_;
+    bool restNext_ = false, newCareer_ = false, noticeUp_ = false;
     int idle_ = 0, confirmTries_ = 0, study_ = 0, resultDay_ = -1, lastDay_ = 0;
-    Vec2 tapAt_{};
 
     static bool Active(const std::string& path) {
         SceneObject* o = World::main().Find(path);
@@ -184,8 +173,7 @@ private:
         return true;
     }
     void TapObject(SceneObject* o) {
-        tapAt_ = o->WorldRect().Center();
-        tap_ = true;
+        hand_.Tap(o->WorldRect().Center());
         Frames(3);
     }
     // The owned game with the best chance times demand, among the rows in view.
@@ -212,7 +200,7 @@ private:
         return true;
     }
     void PressNow() {
-        press_ = true;
+        hand_.Press();
         Frames(2);
     }
     // Streams while there is power for it, rests when tired, studies now and then.

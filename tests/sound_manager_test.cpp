@@ -49,7 +49,7 @@ struct SoundTest : ::testing::Test {
         return *SoundManager::main;
     }
     static void Frames(int n, float dt = kFrame) {
-        for (int i = 0; i < n; ++i) World::main().Frame(dt);
+        for (int i = 0; i < n; ++i) StepFrame(dt);
     }
     static float Length(ID id) {
         return AudioDevice::FileLength(fs::path(STREAMER_SOURCE_CONTENT) / "sound" / (std::string(SoundManager::Name(id)) + ".ogg"));

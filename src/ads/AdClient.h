@@ -10,8 +10,9 @@
 // shared request, interstitials, banner views and the rewarded video, each
 // with load, is-loaded, show/hide, discard and its events. Loads are
 // asynchronous and end in a load (seen through IsLoaded) or a failed-to-load
-// event. Events may arrive on any thread; their handlers only set flags and
-// timers that the main thread polls once per frame.
+// event. Events are delivered on the main thread: the local client queues them and
+// hands them out when it is polled in the frame, so handlers need no locking; they
+// only set flags and timers that the advert manager reads once per frame.
 class AdClient {
 public:
     enum class Position { Top = 0, Bottom = 1 };

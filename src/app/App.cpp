@@ -67,20 +67,18 @@ int RunProgram(const Options& o, Backend& backend, const char* firstScene) {
     World::main().LoadSceneNow(firstScene);
     long long frame = 0;
     int code = 0;
-    while (true) {
-        Input::BeginFrame();
-        if (!backend.PollEvents()) break;
-        float dt = backend.FrameTime();
+    auto feed = [&](float dt) {
         if (!o.inputFile.empty() && !script.Step(dt)) {
             code = 3;
-            break;
+            return false;
         }
         if (bot && !bot->Step(dt)) {
             code = 5;
-            break;
+            return false;
         }
-        World::main().Frame(dt);
-        backend.Present();
+        return true;
+    };
+    while (StepFrame(backend, feed)) {
         ++frame;
         if (std::string shot = script.TakeShot(); !shot.empty() && !backend.Screenshot(shot))
             Log::Warning("no picture to write to " + shot + " (headless)");

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Backend.h"
 #include "platform/Input.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
@@ -20,4 +21,19 @@ void ResetEngine() {
     Time::Reset();
     Input::BeginFrame();
     Input::pointerPresent = Input::pointerHeld = false;
+}
+
+bool StepFrame(Backend& backend, const std::function<bool(float)>& feed) {
+    Input::BeginFrame();
+    if (!backend.PollEvents()) return false;
+    float dt = backend.FrameTime();
+    if (feed && !feed(dt)) return false;
+    World::main().Frame(dt);
+    backend.Present();
+    return true;
+}
+
+bool StepFrame(float dt, const std::function<bool(float)>& feed) {
+    HeadlessBackend backend(dt);
+    return StepFrame(backend, feed);
 }

@@ -1,0 +1,127 @@
+#include "platform/ui/EventSystem.h"
+
+#include "platform/ui/ClipRect.h"
+#include "platform/ui/FadeGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+#include "platform/Input.h"
+#include "platform/World.h"
+
+namespace {
+EventSystem* gCurrent = nullptr;
+
+bool IsTarget(const SceneObject* o) {
+    for (auto& b : o->behaviours()) {
+        if (!b->enabled()) continue;
+        if (auto* img = BehaviourAs<Image>(b.get()); img && img->raycastTarget) return true;
+        if (auto* lab = BehaviourAs<Label>(b.get()); lab && lab->raycastTarget) return true;
+    }
+    return false;
+}
+
+void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best, bool blocked) {
+    if (!o->activeInHierarchy() || o->destroyed()) return;
+    SceneObject::Placement pl = o->Place(pp);
+    if (ClipRect* clip = o->Get<ClipRect>(); clip && clip->enabled() && !pl.world.Contains(p)) return;
+    if (FadeGroup* g = o->Get<FadeGroup>(); g && g->enabled() && !g->blocksPointer) blocked = true;
+    if (!blocked && IsTarget(o) && pl.world.Contains(p)) best = o;
+    for (auto& c : o->children()) HitWalk(c.get(), pl, p, best, blocked);
+}
+
+template <class Fn>
+void Send(SceneObject* o, Fn fn) {
+    if (!o) return;
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& b : o->behaviours())
+        if (b->TakesPointer() && b->isActiveAndEnabled()) bs.emplace_back(b.get());
+    for (auto& r : bs)
+        if (Behaviour* b = r.get()) World::Guard("pointer event on " + o->Path(), [&] { fn(b); });
+}
+
+SceneObject* Receiver(SceneObject* hit) {
+    for (SceneObject* o = hit; o; o = o->parent())
+        for (auto& b : o->behaviours())
+            if (b->TakesPointer() && b->isActiveAndEnabled()) return o;
+    return nullptr;
+}
+}  // namespace
+
+EventSystem* EventSystem::Current() {
+    if (gCurrent && gCurrent->alive() && gCurrent->isActiveAndEnabled()) return gCurrent;
+    gCurrent = nullptr;
+    // A scene without an active event system is not searched again until its tree changes.
+    static unsigned long long searched = 0;
+    if (searched == World::main().treeVersion()) return nullptr;
+    searched = World::main().treeVersion();
+    std::vector<EventSystem*> all;
+    for (auto& r : World::main().roots()) r->GetAllInChildren(all);
+    for (EventSystem* e : all)
+        if (e->isActiveAndEnabled()) return gCurrent = e;
+    return nullptr;
+}
+
+void EventSystem::OnDisable() {
+    if (SceneObject* h = hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
+    hover_ = nullptr;
+    pressed_ = nullptr;
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+SceneObject* EventSystem::HitTest(Vec2 p) {
+    SceneObject* best = nullptr;
+    for (auto& r : World::main().roots()) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best, false);
+    return best ? Receiver(best) : nullptr;
+}
+
+bool EventSystem::Reaches(const SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return false;
+    SceneObject* hit = HitTest(o->WorldRect().Center());
+    for (const SceneObject* p = hit; p; p = p->parent())
+        if (p == o) return true;
+    for (const SceneObject* p = o; p; p = p->parent())
+        if (p == hit) return true;
+    return false;
+}
+
+void EventSystem::Dispatch() {
+    EventSystem* es = Current();
+    if (!es) return;
+    SceneObject* target = Input::pointerPresent || Input::pointerDown || Input::pointerUp ? HitTest(Input::pointer)
+                                                                                          : nullptr;
+    if (target != es->hover_.get()) {
+        if (SceneObject* h = es->hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
+        es->hover_ = target;
+        if (target) Send(target, [](Behaviour* b) { b->OnPointerEnter(); });
+    }
+    if (Input::pointerDown) {
+        es->pressed_ = target;
+        if (target) Send(target, [](Behaviour* b) { b->OnPointerDown(); });
+    }
+    if (Input::pointerUp) {
+        SceneObject* pressed = es->pressed_.get();
+        es->pressed_ = nullptr;
+        if (pressed && pressed == target && pressed->activeInHierarchy())
+            Send(pressed, [](Behaviour* b) { b->OnPointerClick(); });
+    }
+    if (!Input::pointerPresent && es->hover_) {
+        if (SceneObject* h = es->hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
+        es->hover_ = nullptr;
+    }
+}
+
+void EventSystem::CancelPress() {
+    if (EventSystem* es = Current()) es->pressed_ = nullptr;
+}
+
+bool EventSystem::ClickObject(SceneObject* obj) {
+    EventSystem* es = Current();
+    if (!es || !obj || !obj->activeInHierarchy()) return false;
+    SceneObject* r = Receiver(obj);
+    if (!r) return false;
+    Send(r, [](Behaviour* b) { b->OnPointerEnter(); });
+    Send(r, [](Behaviour* b) { b->OnPointerDown(); });
+    Send(r, [](Behaviour* b) { b->OnPointerClick(); });
+    Send(r, [](Behaviour* b) { b->OnPointerExit(); });
+    return true;
+}

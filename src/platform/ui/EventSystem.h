@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Geometry.h"
+#include "platform/SceneObject.h"
+
+// Delivers pointer enter, leave, down and click to the topmost interactive
+// element under the pointer. Does nothing while its object is inactive.
+class EventSystem : public BehaviourOf<EventSystem> {
+public:
+    static void Dispatch();  // runs in the input phase of every frame
+    // The object that takes pointer events at a canvas point, if any.
+    static SceneObject* HitTest(Vec2 canvasPoint);
+    // Whether a tap at the object's centre reaches it: the object that takes it
+    // is the object itself, a part of it or one of its parents.
+    static bool Reaches(const SceneObject* obj);
+    // Sends a whole click (enter, down, click, leave) to an object, as a tap on it does.
+    static bool ClickObject(SceneObject* obj);
+    // The press under way turns into a drag: its release clicks nothing.
+    static void CancelPress();
+
+protected:
+    void OnDisable() override;
+
+private:
+    Ref<SceneObject> hover_;
+    Ref<SceneObject> pressed_;
+    static EventSystem* Current();
+};

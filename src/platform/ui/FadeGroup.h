@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/SceneObject.h"
+
+// One alpha for a whole subtree.
+class FadeGroup : public BehaviourOf<FadeGroup> {
+public:
+    float alpha = 1;
+    bool blocksPointer = true;
+};
