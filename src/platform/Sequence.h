@@ -2,7 +2,6 @@
 #include <coroutine>
 #include <exception>
 #include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "platform/Ref.h"
@@ -26,9 +25,15 @@ public:
         bool hasSelf = false;
 
         promise_type() = default;
+        // A member sequence sees its object first (GCC 12 cannot test the object's base
+        // class here, so the test is for what the life token needs).
         template <class Self, class... Args>
-            requires std::is_base_of_v<Trackable, Self>
-        explicit promise_type(Self& object, Args&...) : self(object.life()), hasSelf(true) {}
+        explicit promise_type(Self& object, Args&...) {
+            if constexpr (requires { object.life(); }) {
+                self = object.life();
+                hasSelf = true;
+            }
+        }
         bool orphaned() const {
             if (!hasSelf) return false;
             auto life = self.lock();
