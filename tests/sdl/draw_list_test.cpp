@@ -144,7 +144,11 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
         whole_->Draw(n, true);
         EXPECT_EQ(kept_->FirstDifference(*whole_), "") << "after: " << step.what;
         const SDL_Rect& d = kept_->scene->drawList().damage();
-        if (&step == &steps[0]) EXPECT_EQ(d.w * d.h, 0) << "nothing changed, yet something was drawn again";
-        if (&step == &steps[1]) EXPECT_LT(d.w * d.h, 540 * 960 / 4) << "a small move drew much of the picture again";
+        if (&step == &steps[0]) {
+            EXPECT_EQ(d.w * d.h, 0) << "nothing changed, yet something was drawn again";
+        }
+        if (&step == &steps[1]) {
+            EXPECT_LT(d.w * d.h, 540 * 960 / 4) << "a small move drew much of the picture again";
+        }
     }
 }
