@@ -26,7 +26,13 @@ static long long Ns(clockid_t clock) {
 
 void SDL_RenderPresent(void* renderer) {
     static PresentFn real;
+    // SDL may sit in a module opened on its own (RTLD_LOCAL), out of reach of RTLD_NEXT.
     if (!real) real = (PresentFn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
+    if (!real) {
+        void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        if (sdl) real = (PresentFn)dlsym(sdl, "SDL_RenderPresent");
+    }
+    if (!real) abort();
     real(renderer);
     if (count == capacity) {
         size_t more = capacity ? capacity * 2 : 65536;
