@@ -133,6 +133,9 @@ def headless(runner, seeds):
         start.append(s["wall"])
         whole.append(w["wall"])
         play.append(w["wall"] - s["wall"])
+    kept = runner.data_dir()
+    again = [runner.run([game, "--headless", "--frames", "1", "--data-dir", kept, "--log", "/dev/null"])["wall"]
+             for _ in range(seeds)]
     version = [runner.run([game, "--version"])["wall"] for _ in range(seeds)]
     true = [runner.run([shutil.which("true")])["wall"] for _ in range(seeds)]
     row("whole --fast --autoplay steady run (ms)", whole, GOALS["whole"], " ms",
@@ -141,6 +144,7 @@ def headless(runner, seeds):
     note("  of it play: whole run less its seed's start-up (ms)", f"{fmt(play)}")
     row("process start to the first headless frame (ms)", start, GOALS["start"], " ms",
         meets=lambda _: statistics.median(start) <= GOALS["start"])
+    note('  the same with its save already made (ms)', f"{fmt(again)}")
     note('  --version alone (ms)', f"{fmt(version)}")
     note('  /bin/true, the cost of a spawn here (ms)', f"{fmt(true)}")
     for what, argv in (("--version", [game, "--version"]),

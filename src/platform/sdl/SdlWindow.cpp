@@ -81,6 +81,10 @@ bool SdlWindow::PollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateView();
+        // The picture kept from the last frame may be gone: the next is drawn whole.
+        if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET ||
+            (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED))
+            scene_->Invalidate();
         switch (input_.Handle(e)) {
             case InputTranslator::Action::Quit: keep = false; break;
             case InputTranslator::Action::ToggleFullscreen: ToggleFullscreen(); break;
