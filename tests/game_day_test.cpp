@@ -1,5 +1,8 @@
 #include "game_harness.h"
 
+#include "ads/AdOverlay.h"
+#include "presentation/ButtonManager.h"
+#include "presentation/SoundManager.h"
 #include "presentation/TalkManager.h"
 #include "rules/ActConfirmationManager.h"
 #include "rules/ActStreamManager.h"
@@ -47,13 +50,20 @@ TEST_F(GameDayTest, AStreamDayFromTheMenuToTheNextDay) {
     Perform();
     ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/ActResult/Panel/NextPage"); }));
     EXPECT_EQ(SaveData::power, 100 - DataParam::Int(70));
+    // The top bar follows the power charged and, below, the count.
+    auto bar = [&](const std::string& name) { return g.Find("Canvas/MainBox/TopBar/" + name)->Get<Label>()->text(); };
+    EXPECT_NE(bar("Power").find(std::to_string(SaveData::power) + "/100"), std::string::npos) << bar("Power");
     int64_t before = SaveData::enrollment;
     ASSERT_TRUE(g.Click("Canvas/ActResult/Panel/NextPage"));
     EXPECT_TRUE(g.Logged("登録者反映！"));
+    ASSERT_GT(ActResultManager::up_unit, 0);
+    EXPECT_LT(ActResultManager::total_unit_pre, SaveData::enrollment);
+    EXPECT_EQ(bar("Subs"), NumText::Kanketa(ActResultManager::total_unit_pre) + "人");
     EXPECT_EQ(SaveData::enrollment, before + ActResultManager::up_unit);
     // The first press completes the counter, the second ends the day.
     NextDay();
     EXPECT_EQ(ActResultManager::total_unit_pre, SaveData::enrollment);
+    EXPECT_EQ(bar("Subs"), NumText::Kanketa(SaveData::enrollment) + "人");
     EXPECT_FALSE(g.Logged("次の日"));
     NextDay();
     EXPECT_TRUE(g.Logged("次の日"));
@@ -120,14 +130,87 @@ TEST_F(GameDayTest, RefusedConfirmationWhenPowerIsOneBelowTheCost) {
     ASSERT_TRUE(g.Click("Canvas/ActInfo/Panel/Option0"));
     auto* conf = g.Find("Canvas/ActConfirmation")->Get<ActConfirmationManager>();
     EXPECT_EQ(conf->powerText->color, (Color{1, 0.21960784f, 0.21960784f, 1}));
-    Confirm();
+    // The button reads as disabled; a press changes nothing but says why.
+    EXPECT_FALSE(conf->confirm->interactable());
+    EXPECT_EQ(conf->confirm->text->color, ButtonManager::kDisabled);
+    auto sounding = [](SoundManager::ID id) {
+        for (int ch = 0; ch < 5; ++ch)
+            if (SoundManager::main->ids[ch] == id && SoundManager::main->time[ch] > 0) return true;
+        return false;
+    };
+    SceneObject* line = conf->powerText->object();
+    g.TapAt(g.Find("Canvas/ActConfirmation/Panel/Buttons/Confirm")->WorldRect().Center());
+    g.Frames(4);
+    EXPECT_TRUE(sounding(SoundManager::ID::fault));
+    EXPECT_FALSE(sounding(SoundManager::ID::button));
+    EXPECT_GT(line->rect.localScale.x, 1.01f);
     g.Frames(120);
+    EXPECT_FLOAT_EQ(line->rect.localScale.x, 1);
     EXPECT_FALSE(g.Active("Canvas/Mini"));
     EXPECT_TRUE(g.Active("Canvas/ActConfirmation"));
+    EXPECT_EQ(SaveData::power, DataParam::Int(71) - 1);
     SaveData::power = DataParam::Int(71);
     ASSERT_TRUE(g.Click("Canvas/ActConfirmation/Panel/Buttons/Cancel"));
     ASSERT_TRUE(g.Click("Canvas/ActInfo/Panel/Option0"));
     EXPECT_EQ(conf->powerText->color, (Color{0, 0, 0, 1}));
+    EXPECT_TRUE(conf->confirm->interactable());
     Confirm();
     EXPECT_TRUE(g.RunUntil([&] { return g.Active("Canvas/Mini"); }));
+}
+
+namespace {
+bool Overlap(const RectF& a, const RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The texts and buttons of `screen` that the banner strip covers.
+std::vector<std::string> UnderTheBanner(SceneObject* screen, SceneObject* strip) {
+    std::vector<std::string> hidden;
+    std::vector<Label*> labels;
+    std::vector<ButtonManager*> buttons;
+    screen->GetAllInChildren(labels);
+    screen->GetAllInChildren(buttons);
+    RectF s = strip->WorldRect();
+    for (Label* l : labels)
+        if (l->object()->activeInHierarchy() && !l->text().empty() && Overlap(l->object()->WorldRect(), s))
+            hidden.push_back(l->object()->Path());
+    for (ButtonManager* b : buttons)
+        if (b->object()->activeInHierarchy() && Overlap(b->object()->WorldRect(), s))
+            hidden.push_back(b->object()->Path());
+    return hidden;
+}
+}  // namespace
+
+// The banner shows on the day banner and all through the performance, whose prompt is the
+// only sign that the game waits for a tap.
+TEST_F(GameDayTest, NoPromptOrButtonLiesUnderTheBannerStrip) {
+    struct Screen {
+        int w, h;
+        float dpi;
+    };
+    const int w0 = Platform::screenWidth, h0 = Platform::screenHeight;
+    const float dpi0 = Platform::dpi;
+    for (Screen sc : {Screen{450, 800, 160}, Screen{400, 866, 160}, Screen{600, 800, 160}, Screen{720, 1280, 320},
+                      Screen{1080, 2400, 480}}) {
+        SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h) + " at " + std::to_string(sc.dpi) + " dpi");
+        Platform::screenWidth = sc.w;
+        Platform::screenHeight = sc.h;
+        Platform::dpi = sc.dpi;
+        g.Boot("Game");
+        BuildAdOverlay(World::main());
+        auto strip = [&] { return g.Find("AdOverlay/banner"); };
+        ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/DayPanel/Stars") && g.Active("AdOverlay/banner"); }));
+        EXPECT_EQ(UnderTheBanner(g.Find("Canvas/DayPanel"), strip()), std::vector<std::string>{});
+        StartDay();
+        ASSERT_TRUE(g.Click(kMenu + "Study"));
+        ASSERT_TRUE(g.Click("Canvas/ActInfo/Panel/Option0"));
+        Confirm();
+        ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/Mini") && g.Active("AdOverlay/banner"); }));
+        g.Frames(2);
+        EXPECT_TRUE(g.Active("Canvas/Mini/Hint"));
+        EXPECT_EQ(UnderTheBanner(g.Find("Canvas/Mini"), strip()), std::vector<std::string>{});
+    }
+    Platform::screenWidth = w0;
+    Platform::screenHeight = h0;
+    Platform::dpi = dpi0;
 }

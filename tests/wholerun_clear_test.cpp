@@ -1,5 +1,6 @@
 // Whole careers to their end: a real one played by the steady bot, and the
 // final clear reached through the debug action.
+#include "ads/LocalAdClient.h"
 #include "presentation/TalkManager.h"
 #include "wholerun_support.h"
 
@@ -100,4 +101,30 @@ TEST(WholeRun, TheFinalClearPlaysTheEpilogueAndTheCreditsThenDeletesTheSaveButNo
     for (const std::string& key : RunKeys()) EXPECT_FALSE(KeyValueStore::main().HasKey(key)) << key;
     ExpectSettingsKept(2, 0, 1);
     EXPECT_TRUE(g.errors.empty()) << g.errors.front();
+}
+
+// However the adverts behave (how long they keep the screen, whether they ever come), one
+// seed plays one career: the adverts and the effects never draw from the rules' source.
+TEST(WholeRun, OneSeedPlaysTheSameCareerUnderEveryAdvertMode) {
+    using Mode = LocalAdClient::Mode;
+    std::vector<int64_t> first;
+    for (Mode mode : {Mode::Normal, Mode::Fail, Mode::Slow, Mode::Never, Mode::Off}) {
+        SCOPED_TRACE(LocalAdClient::ModeName(mode));
+        LocalAdClient::Settings settings;
+        settings.mode = mode;
+        AdClient::Set(std::make_unique<LocalAdClient>(settings));
+        AdMob::ResetForTests();
+        GameHarness g;
+        g.Boot("Boot", 3);
+        BotDriver bot(g, Autoplay::Strategy::Steady);
+        ASSERT_TRUE(bot.RunUntil([] { return false; }, 80000)) << bot.bot->failure();
+        ASSERT_EQ(bot.bot->records().size(), 1u);
+        const std::vector<int64_t>& daily = bot.bot->records()[0].daily;
+        if (first.empty())
+            first = daily;
+        else
+            EXPECT_EQ(daily, first);
+    }
+    AdClient::Set(nullptr);
+    AdMob::ResetForTests();
 }

@@ -36,6 +36,14 @@ float AdOverlay::PixelsToUnits(float pixels) {
     return perUnit > 0 ? pixels / perUnit : pixels;
 }
 
+float AdOverlay::BannerUnits() { return PixelsToUnits(static_cast<float>(AdMob::CalculateBannerHeight())); }
+
+void AboveBanner::Place() {
+    SceneObject* o = object();
+    float y = AdOverlay::BannerUnits() + margin;
+    if (o->rect.anchoredPosition.y != y) o->rect.anchoredPosition.y = y;
+}
+
 void AdOverlay::OnAfterFrame() {
     LocalAdClient* c = LocalAdClient::Current();
     bool showing = c && c->showingInterstitial();
@@ -53,7 +61,7 @@ void AdOverlay::OnAfterFrame() {
         banner->rect.anchorMax = {1, top ? 1.0f : 0.0f};
         banner->rect.pivot = {0.5f, top ? 1.0f : 0.0f};
         banner->rect.anchoredPosition = {0, 0};
-        banner->rect.sizeDelta = {0, PixelsToUnits(static_cast<float>(AdMob::CalculateBannerHeight()))};
+        banner->rect.sizeDelta = {0, BannerUnits()};
     }
     Show(banner, strip);
 }

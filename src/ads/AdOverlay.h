@@ -21,6 +21,8 @@ public:
 
     // The banner strip's height in canvas units for a height in screen pixels.
     static float PixelsToUnits(float pixels);
+    // The height in canvas units of the banner strip on this screen.
+    static float BannerUnits();
 
     void RemapRefs(const RefMap& m) override {
         m(card);
@@ -32,4 +34,18 @@ public:
 
 protected:
     void OnAfterFrame() override;
+};
+
+// Keeps a bottom-anchored object clear of the banner strip: its bottom edge sits `margin`
+// units above the strip's height on this screen, so the banner never hides it.
+class AboveBanner : public BehaviourOf<AboveBanner> {
+public:
+    float margin = 12;
+
+protected:
+    void OnEnable() override { Place(); }
+    void OnAfterFrame() override { Place(); }
+
+private:
+    void Place();
 };

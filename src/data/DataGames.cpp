@@ -106,7 +106,8 @@ int32_t DataGames::GetSuccessRate(int32_t gameID) {
 }
 
 int32_t DataGames::GetSuccessRateShop() {
-    if (GetShopItemList() == -1) {
+    // Only whether anything is left: the chance is shown on every render, which must not draw.
+    if (ShopItems().empty()) {
         Log::Write("売り切れ");
         return 0;
     }
@@ -132,12 +133,17 @@ bool DataGames::FitsShop(int option, const Data& d) {
     return in(d.difficulty) && in(d.demand);
 }
 
-int32_t DataGames::GetShopItemList() {
+std::vector<int32_t> DataGames::ShopItems() {
     std::vector<int32_t> fits;
     for (const auto& [id, d] : data()) {
         if (std::find(SaveData::games.begin(), SaveData::games.end(), id) != SaveData::games.end()) continue;
         if (FitsShop(MainManager::actactIndex, d)) fits.push_back(id);
     }
+    return fits;
+}
+
+int32_t DataGames::GetShopItemList() {
+    std::vector<int32_t> fits = ShopItems();
     if (fits.empty()) return -1;
     return fits[static_cast<size_t>(Random::Range(0, static_cast<int>(fits.size())))];
 }

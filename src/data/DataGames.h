@@ -34,6 +34,8 @@ public:
     // A game's requirements in the order the abilities are kept.
     static formulas::Needs Needs(const Data& d);
     static int32_t GetSuccessRateShop();
+    // The games the shop option `MainManager::actactIndex` can still find, and one of them drawn (-1 for none).
+    static std::vector<int32_t> ShopItems();
     static int32_t GetShopItemList();
 
     // One data row (id and the 13 fields) as a record; throws CsvError naming the file and line.

@@ -32,19 +32,32 @@ void ButtonManager::ShowLook(const std::string& animation, const std::string& sp
     } else if (Image* img = image.get()) {
         if (!sprite.empty()) img->sprite = sprite;
     }
-    if (Label* t = text.get()) t->color = caption;
+    if (Image* img = image.get()) img->color = interactable_ ? Color{1, 1, 1, 1} : kDisabledTint;
+    if (Label* t = text.get()) t->color = interactable_ ? caption : kDisabled;
 }
 
-void ButtonManager::OnPointerEnter() { ShowLook(animationA, spriteA, kPointerOn); }
+void ButtonManager::OnPointerEnter() {
+    if (interactable_)
+        ShowLook(animationA, spriteA, kPointerOn);
+    else
+        OnPointerExit();
+}
 void ButtonManager::OnPointerExit() { ShowLook(animationB, spriteB, kNormal); }
+
+void ButtonManager::SetInteractable(bool on) {
+    interactable_ = on;
+    if (!image && !animator) image = object()->Get<Image>();
+    OnPointerExit();
+}
 
 void ButtonManager::Click() {
     // Copy: a handler may destroy this button (list rows are rebuilt on click).
     auto handlers = onClick;
+    bool sound = interactable_;
     Ref<ButtonManager> self(this);
     for (auto& h : handlers)
         if (h) World::Guard("button " + (self ? object()->Path() : std::string("?")), h);
-    SoundManager::PlaySE(SoundManager::ID::button);
+    if (sound) SoundManager::PlaySE(SoundManager::ID::button);
 }
 
 void ButtonManager::OnFrame() {

@@ -28,6 +28,13 @@ public:
 
     static constexpr Color kNormal = Color::Rgb(108, 107, 208);
     static constexpr Color kPointerOn = Color::Rgb(164, 162, 241);
+    static constexpr Color kDisabled = Color::Rgb(168, 166, 180);
+    static constexpr Color kDisabledTint = Color::Rgb(205, 204, 212);
+
+    // A button that cannot act looks grey and keeps that look under a pointer. A press
+    // still runs its handlers (they say why nothing happens), without the button sound.
+    void SetInteractable(bool on);
+    bool interactable() const { return interactable_; }
 
     void GetAnimState();
     void Click();  // as a tap does: the handlers, then the sound
@@ -47,6 +54,7 @@ protected:
 
 private:
     void ShowLook(const std::string& animation, const std::string& sprite, Color caption);
+    bool interactable_ = true;
 
 protected:
     void OnFrame() override;

@@ -39,9 +39,9 @@ Seq CircleEffect::CircleIn() {
 Seq CircleEffect::OnCircleEffect(Ref<SceneObject> target, bool isColorChange) {
     target->SetActive(true);
     if (isColorChange) {
-        int r = Random::Range(0, 200);
-        int g = Random::Range(0, 200);
-        int b = Random::Range(0, 200);
+        int r = Random::Effects().Range(0, 200);
+        int g = Random::Effects().Range(0, 200);
+        int b = Random::Effects().Range(0, 200);
         if (Image* img = target->Get<Image>()) img->color = Color::Rgb(r + 50, g + 50, b + 50);
     }
     time = 0;

@@ -15,7 +15,7 @@ Seq StarsManager::StarMain() {
     for (int i = 0; i < 5; ++i) CreateStar(true);
     while (true) {
         CreateStar(false);
-        co_await WaitSeconds{Random::Range(0.3f, 1.0f)};
+        co_await WaitSeconds{Random::Effects().Range(0.3f, 1.0f)};
     }
 }
 
@@ -23,11 +23,11 @@ void StarsManager::CreateStar(bool isRandom) {
     SceneObject* tmpl = &*star;
     SceneObject* copy = World::main().Instantiate(tmpl, tmpl->parent());
     copy->SetActive(true);
-    int x = Random::Range(-160, 160);
-    int y = Random::Range(-90, 90);
+    int x = Random::Effects().Range(-160, 160);
+    int y = Random::Effects().Range(-90, 90);
     copy->rect.anchoredPosition = {static_cast<float>(x), static_cast<float>(y)};
     World::main().Destroy(copy, 1.5f);
     stars.emplace_back(copy);
     if (isRandom)
-        if (Animator* a = copy->Get<Animator>()) a->Play("Star", 0, Random::Range(0.0f, 1.0f));
+        if (Animator* a = copy->Get<Animator>()) a->Play("Star", 0, Random::Effects().Range(0.0f, 1.0f));
 }

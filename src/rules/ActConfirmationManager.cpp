@@ -3,6 +3,9 @@
 #include "data/DataGames.h"
 #include "data/DataMes.h"
 #include "platform/Log.h"
+#include "platform/Tween.h"
+#include "presentation/ButtonManager.h"
+#include "presentation/SoundManager.h"
 #include "platform/Ui.h"
 #include "presentation/TVManager.h"
 #include "rules/ActResultManager.h"
@@ -51,13 +54,25 @@ void ActConfirmationManager::OnOpen(int p1) {
     }
     object()->SetActive(true);
     actName->SetText();
-    powerText->color = SaveData::power - MainManager::powerVar() < 0 ? Color{1, 0.21960784f, 0.21960784f, 1}
-                                                                     : Color{0, 0, 0, 1};
+    bool shortOfPower = SaveData::power - MainManager::powerVar() < 0;
+    powerText->color = shortOfPower ? Color{1, 0.21960784f, 0.21960784f, 1} : Color{0, 0, 0, 1};
+    confirm->SetInteractable(!shortOfPower);
+}
+
+void ActConfirmationManager::Refuse() {
+    SoundManager::PlaySE(SoundManager::ID::fault);
+    SceneObject* line = powerText->object();
+    Tweens::Kill(line);
+    line->rect.localScale = {1, 1, 1};
+    Tweens::Scale(line, {1.18f, 1.18f, 1}, 0.12f).SetEase(Ease::OutQuad).SetLoops(4, LoopType::Yoyo);
 }
 
 void ActConfirmationManager::ActStart() {
     Log::Write("MainManager.powerVar " + std::to_string(MainManager::powerVar()));
-    if (SaveData::power - MainManager::powerVar() < 0) return;
+    if (SaveData::power - MainManager::powerVar() < 0) {
+        Refuse();
+        return;
+    }
     int type = MainManager::actType;
     if (running_ || type < 0 || type > 3) return;
     // The whole outcome is drawn now; the presentation only reveals it.

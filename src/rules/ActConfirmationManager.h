@@ -7,6 +7,7 @@ class TVManager;
 class MiniManager;
 class ActResultManager;
 class Label;
+class ButtonManager;
 
 // The confirmation panel: names the choice and its cost, and on confirming
 // draws the day's outcome and runs the presentation.
@@ -24,6 +25,8 @@ public:
     // The confirm and cancel buttons, hidden while a presentation runs so that
     // the confirm press cannot start a second one.
     Ref<SceneObject> buttons;
+    // The confirm button: it looks disabled while the power is short.
+    Ref<ButtonManager> confirm;
     // The back button, hidden while a presentation runs: going back then would
     // close this panel and stop the presentation half way.
     Ref<SceneObject> back;
@@ -40,5 +43,7 @@ protected:
 private:
     // The performance, then the result panel.
     Seq Perform(bool isStream);
+    // A confirm press without the power for it: the cost line pulses, with the fault sound.
+    void Refuse();
     bool running_ = false;
 };

@@ -187,7 +187,7 @@ ActConfirmationManager* BuildConfirmation(SceneObject* canvas) {
     Message(p, "Chance", Top(0, -230, 290, 28), 224, {16, kInk});
     SceneObject* buttons = Node(p, "Buttons", Bottom(0, 14, 290, 56));
     Ref<ActConfirmationManager> c(conf);
-    Button(buttons, "Confirm", At(72, 0, 136, 54), 209, [c] {
+    conf->confirm = Button(buttons, "Confirm", At(72, 0, 136, 54), 209, [c] {
         if (ActConfirmationManager* m = c.get()) m->ActStart();
     }, 19);
     Ref<SceneObject> self(root);

@@ -1,3 +1,4 @@
+#include "ads/AdOverlay.h"
 #include "data/DataGames.h"
 #include "data/DataMes.h"
 #include "data/IconManager.h"
@@ -42,7 +43,9 @@ MiniManager* BuildPerformance(SceneObject* canvas) {
     mini->valuePower = Text(power, "Value", At(24, 0, 64, 44), "", {26, kPrimary, HAlign::Center, VAlign::Middle, true});
     mini->power = power;
     mini->cartridge = Sprite(root, "Cartridge", "item/cartridge", At(overlay.x, overlay.y, 64, 80));
-    Message(root, "Hint", Bottom(0, 48, 300, 30), 256, {18, kInk, HAlign::Center, VAlign::Middle, true});
+    // The banner shows all through the performance: the prompt stays above it.
+    DataMes* hint = Message(root, "Hint", Bottom(0, 48, 300, 30), 256, {18, kInk, HAlign::Center, VAlign::Middle, true});
+    hint->object()->Add<AboveBanner>()->margin = 14;
     root->SetActive(false);
     return mini;
 }

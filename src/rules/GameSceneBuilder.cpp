@@ -19,6 +19,7 @@
 #include "rules/MainManager.h"
 #include "rules/MiniManager.h"
 #include "rules/StatusManager.h"
+#include "rules/TopBar.h"
 
 using namespace kit;
 using namespace game_scene;
@@ -57,7 +58,7 @@ void BuildDayBanner(SceneObject* canvas, MainManager* mm) {
     mm->dayPanel = day;
 }
 
-void BuildMainBox(SceneObject* canvas, MainManager* mm) {
+TopBar* BuildMainBox(SceneObject* canvas, MainManager* mm) {
     SceneObject* box = Fill(canvas, "MainBox");
     AddImage(box, "bg/room");
     auto moya = [&](const std::string& name, const Box& b) { return Animated(box, name, "moya/" + name + "_0", "moya", b); };
@@ -69,17 +70,22 @@ void BuildMainBox(SceneObject* canvas, MainManager* mm) {
     // The top bar: day, power and subscribers.
     SceneObject* bar = Node(box, "TopBar", Top(0, 0, 360, 96));
     AddRect(bar, Color{1, 0.97f, 0.93f, 0.88f})->raycastTarget = false;
-    Message(bar, "Day", Top(0, -10, 150, 34), 201, {22, kInk, HAlign::Center, VAlign::Middle, true});
+    auto* top = bar->Add<TopBar>();
+    top->day = Message(bar, "Day", Top(0, -10, 150, 34), 201, {22, kInk, HAlign::Center, VAlign::Middle, true});
     DataMes* power = Message(bar, "Power", Top(-86, -58, 160, 28), 200, {16, kInk, HAlign::Center, VAlign::Middle, true});
     mm->powerText = power->mainText;
-    Message(bar, "Subs", Top(86, -58, 160, 28), 265, {16, kPrimary, HAlign::Center, VAlign::Middle, true});
+    top->power = power;
+    top->subscribers = Message(bar, "Subs", Top(86, -58, 160, 28), TopBar::kTotalNow,
+                               {16, kPrimary, HAlign::Center, VAlign::Middle, true});
     DataMes* var = Message(bar, "PowerVar", Top(-86, -80, 160, 18), 226, {12, kInk});
     mm->powerVarText = var->mainText;
+    top->powerVar = var;
 
     // The action menu opens in width, then shows its four buttons.
     SceneObject* panel = Panel(box, "Panel", Bottom(0, 14, 232, 156));
     mm->panel = panel;
     mm->mainBox = box;
+    return top;
 }
 
 void BuildMenu(SceneObject* canvas, MainManager* mm, StatusManager* status) {
@@ -184,7 +190,7 @@ void BuildGameScene(World& world, bool debug) {
     mm->eventSystem = world.Find("EventSystem");
 
     BuildDayBanner(canvas, mm);
-    BuildMainBox(canvas, mm);
+    TopBar* topBar = BuildMainBox(canvas, mm);
     ActConfirmationManager* conf = BuildConfirmation(canvas);
     StatusManager* status = BuildStatusScreen(canvas);
     BuildMenu(canvas, mm, status);
@@ -193,6 +199,7 @@ void BuildGameScene(World& world, bool debug) {
     conf->object()->SetAsLastSibling();
     MiniManager* mini = BuildPerformance(canvas);
     ActResultManager* result = BuildResultPanel(canvas);
+    topBar->counting = result->stream;
     status->object()->SetAsLastSibling();
 
     SceneObject* config = Modal(canvas, "Config");

@@ -9,12 +9,12 @@
 void ParticleBurst::Play() {
     particles.clear();
     for (int i = 0; i < count; ++i) {
-        float a = Random::Range(0.0f, 2 * std::numbers::pi_v<float>);
-        float sp = Random::Range(speedMin, speedMax);
+        float a = Random::Effects().Range(0.0f, 2 * std::numbers::pi_v<float>);
+        float sp = Random::Effects().Range(speedMin, speedMax);
         Particle p;
         p.vel = {std::cos(a) * sp, std::sin(a) * sp};
-        p.maxLife = Random::Range(lifeMin, lifeMax);
-        p.size = Random::Range(sizeMin, sizeMax);
+        p.maxLife = Random::Effects().Range(lifeMin, lifeMax);
+        p.size = Random::Effects().Range(sizeMin, sizeMax);
         particles.push_back(p);
     }
 }
