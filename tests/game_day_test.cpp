@@ -1,7 +1,9 @@
 #include "game_harness.h"
 
 #include "ads/AdOverlay.h"
+#include "platform/Animator.h"
 #include "presentation/ButtonManager.h"
+#include "presentation/ConfigManager.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TalkManager.h"
 #include "rules/ActConfirmationManager.h"
@@ -42,6 +44,9 @@ TEST_F(GameDayTest, AStreamDayFromTheMenuToTheNextDay) {
     ASSERT_TRUE(g.Click("Canvas/ActStream/Panel/Page1/StreamThis"));
     Confirm();
     EXPECT_TRUE(g.Logged("MainManager.powerVar " + std::to_string(DataParam::Int(70))));
+    // The TV has the screen to itself: the confirmation below it does not show.
+    ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/TV/Blocker"); }));
+    EXPECT_TRUE(g.HidesWhatIsBelow("Canvas/TV/Blocker"));
     // The TV shows pages 93 and 96, then the performance runs.
     PageThroughTV();
     EXPECT_TRUE(g.Logged("id 93 0"));
@@ -213,4 +218,32 @@ TEST_F(GameDayTest, NoPromptOrButtonLiesUnderTheBannerStrip) {
     Platform::screenWidth = w0;
     Platform::screenHeight = h0;
     Platform::dpi = dpi0;
+}
+
+// The language switch restarts the canvas to relabel it; the room's props and the
+// streamer's pose must come back as they were, not as copies of the first prop.
+TEST_F(GameDayTest, SwitchingTheLanguageKeepsThePropsAndThePose) {
+    g.Boot("Game");
+    StartDay();
+    auto* mm = MainManager::current;
+    mm->body->Play("tired");
+    g.Frames(10);
+    Animator* looks[4] = {mm->moya1.get(), mm->moya2.get(), mm->moya3.get(), mm->body.get()};
+    std::string states[4], sprites[4];
+    for (int i = 0; i < 4; ++i) {
+        states[i] = looks[i]->stateName();
+        sprites[i] = looks[i]->object()->Get<Image>()->sprite;
+    }
+    EXPECT_EQ(states[0], "moya1");
+    EXPECT_EQ(states[2], "moya3");
+    ASSERT_TRUE(g.Click("Canvas/ActMainSelect/ConfigButton"));
+    auto* config = g.Find("Canvas/Config")->GetInChildren<ConfigManager>();
+    ASSERT_NE(config, nullptr);
+    config->drop->value = 1;
+    config->OnDrop();
+    EXPECT_EQ(LocalizeManager::systemLanguage(), 10);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(looks[i]->stateName(), states[i]) << i;
+        EXPECT_EQ(looks[i]->object()->Get<Image>()->sprite, sprites[i]) << i;
+    }
 }

@@ -88,3 +88,27 @@ TEST_F(GameEndTest, AMissedGoalEndsTheRunAtTheFinalStatusScreenAndKeepsTheSave) 
     EXPECT_FALSE(MainManager::isEnd);
     EXPECT_TRUE(g.errors.empty()) << g.errors.front();
 }
+
+// The game over hides the result panel left below it, and its ghost keeps clear of the prompt.
+TEST_F(GameEndTest, TheGameOverHidesWhatIsBelowAndItsGhostKeepsClearOfThePrompt) {
+    g.Boot("Game");
+    StartDay();
+    SaveData::day = SaveData::goalDay() - 1;
+    SaveData::enrollment = 0;
+    Sleep();
+    ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/TV/TalkBox"); }));
+    EXPECT_TRUE(g.HidesWhatIsBelow("Canvas/TV/Blocker"));
+    PageThroughTV();
+    ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/GameOver"); }));
+    g.Frames(150);  // the overlay has faded in
+    auto* fade = g.Find("Canvas/GameOver")->Get<FadeGroup>();
+    EXPECT_FLOAT_EQ(fade->alpha, 1);
+    EXPECT_TRUE(g.HidesWhatIsBelow("Canvas/GameOver"));
+    RectF hint = g.Find("Canvas/GameOver/Hint")->WorldRect();
+    for (int i = 0; i < 600; ++i) {
+        g.Frame();
+        RectF ghost = g.Find("Canvas/GameOver/Ghost")->WorldRect();
+        bool apart = ghost.y + ghost.h <= hint.y || hint.y + hint.h <= ghost.y;
+        ASSERT_TRUE(apart) << "frame " << i;
+    }
+}

@@ -165,6 +165,15 @@ public:
         return RunUntil([&] { return Count("MAINコルーチン終わり") > before; });
     }
 
+    // Whether `backdrop` hides everything drawn before it: an opaque fill over the whole canvas.
+    bool HidesWhatIsBelow(const std::string& path) const {
+        SceneObject* o = Find(path);
+        Image* img = o ? o->Get<Image>() : nullptr;
+        if (!img || !o->activeInHierarchy() || img->color.a < 1) return false;
+        RectF r = o->WorldRect(), c = Find("Canvas")->WorldRect();
+        return r.x <= c.x && r.y <= c.y && r.x + r.w >= c.x + c.w && r.y + r.h >= c.y + c.h;
+    }
+
 private:
     int sink_ = 0;
     TestHand hand_;

@@ -181,3 +181,36 @@ TEST_F(TVTest, AShortListOfStatesFailsTheDialogueWhenThePagePassesIt) {
 }
 
 }  // namespace
+
+// Once a page has typed out, a blinking marker says that a tap turns it; the last page
+// has a marker of its own.
+TEST_F(TVTest, ATypedPageShowsItsBlinkingMarkerAndTheLastPageAnother) {
+    SceneObject* next = talk()->nextMark.get();
+    SceneObject* last = talk()->lastMark.get();
+    Run({90, 93}, {"talk", "talk"});
+    Open();
+    Frames(2);
+    ASSERT_FALSE(typed());
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_FALSE(last->activeSelf());
+    Tap(talk()->object());
+    Frame();
+    EXPECT_TRUE(next->activeSelf());
+    EXPECT_FALSE(last->activeSelf());
+    // It blinks: off for a while within each second, then on again.
+    int off = 0, on = 0;
+    for (int i = 0; i < 60; ++i) {
+        Frame();
+        (next->activeSelf() ? on : off) += 1;
+    }
+    EXPECT_GT(off, 5);
+    EXPECT_GT(on, 20);
+    Tap(talk()->object());  // the next page types
+    Frame();
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_FALSE(last->activeSelf());
+    Tap(talk()->object());
+    Frame();
+    EXPECT_TRUE(last->activeSelf());
+    EXPECT_FALSE(next->activeSelf());
+}

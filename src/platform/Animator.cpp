@@ -65,8 +65,11 @@ bool Animator::HasState(const std::string& state) const { return ctl_ && ctl_->s
 void Animator::OnCreate() { ctl_ = AnimController::Load(controller); }
 
 void Animator::OnEnable() {
-    // Each activation starts again from the default state.
     if (!ctl_) ctl_ = AnimController::Load(controller);
+    if (keepStateOnDisable && cur_) {
+        ApplyFrame();
+        return;
+    }
     if (ctl_ && !ctl_->defaultState.empty()) {
         state_ = ctl_->defaultState;
         cur_ = &ctl_->states.at(state_);

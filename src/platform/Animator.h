@@ -29,6 +29,10 @@ class Animator : public BehaviourOf<Animator> {
 public:
     std::string controller;
     float speed = 1;
+    // Off: each activation starts again from the default state. On: an activation after
+    // the first goes on with the state and time it had (props that must keep their look
+    // when the screen around them is restarted).
+    bool keepStateOnDisable = false;
 
     // Plays a state on a layer (only layer 0 is drawn) from a normalised time.
     // Without a time, a state already playing goes on and any other starts at 0.

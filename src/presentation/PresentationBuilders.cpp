@@ -54,6 +54,14 @@ TVManager* BuildTV(SceneObject* parent) {
     auto* talk = box->Add<TalkManager>();
     talk->text = mes->mainText;
     talk->dataMes = mes;
+    TextStyle mark;
+    mark.size = 14;
+    mark.color = kPrimary;
+    Box corner{{-12, 8}, {20, 18}, {1, 0}, {1, 0}};
+    talk->nextMark = Text(box, "NextMark", corner, "▼", mark)->object();
+    talk->lastMark = Text(box, "LastMark", corner, "■", mark)->object();
+    talk->nextMark->SetActive(false);
+    talk->lastMark->SetActive(false);
     box->SetActive(false);
 
     auto* tv = tvObj->Add<TVManager>();

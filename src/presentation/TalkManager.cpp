@@ -1,9 +1,12 @@
 #include "presentation/TalkManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "data/DataMes.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
 
 void TalkManager::SetText(std::vector<int32_t> textID, std::function<void()> callback) {
     textIDs = std::move(textID);
@@ -27,4 +30,15 @@ void TalkManager::ButtonNext() {
         action();
         object()->SetActive(false);
     }
+}
+
+void TalkManager::OnAfterFrame() {
+    Label* shown = dataMes ? dataMes->mainText.get() : nullptr;
+    bool typed = shown && !dataMes->textAll.empty() && shown->text() == dataMes->textAll;
+    bool last = page >= pageMax - 1;
+    blink_ = typed ? blink_ + Time::deltaTime : 0;
+    // On for 0.5 s, off for 0.25 s, starting on as the page completes.
+    bool on = typed && std::fmod(blink_, 0.75f) < 0.5f;
+    if (SceneObject* n = nextMark.get()) n->SetActive(on && !last);
+    if (SceneObject* l = lastMark.get()) l->SetActive(on && last);
 }

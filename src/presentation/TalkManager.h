@@ -17,6 +17,10 @@ public:
     int32_t page = 0;
     int32_t pageMax = 0;
     std::vector<int32_t> textIDs;
+    // Blinking in the box once a page has typed out: a tap turns the page (`nextMark`)
+    // or, on the last page, closes the box (`lastMark`).
+    Ref<SceneObject> nextMark;
+    Ref<SceneObject> lastMark;
 
     // Opens a dialogue: the pages, and what to run once the last one is confirmed.
     void SetText(std::vector<int32_t> textID, std::function<void()> action);
@@ -29,5 +33,13 @@ public:
     void RemapRefs(const RefMap& m) override {
         m(text);
         m(dataMes);
+        m(nextMark);
+        m(lastMark);
     }
+
+protected:
+    void OnAfterFrame() override;
+
+private:
+    float blink_ = 0;
 };

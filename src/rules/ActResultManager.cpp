@@ -267,10 +267,11 @@ Seq ActResultManager::EventTV() {
         std::vector<int> pages{92};
         std::vector<std::string> faces{"type2"};
         co_await tv->StartDialog(pages, faces);
-        Tweens::AnchorPos(&*mainManager->ufo2, {0, -50, 0}, 1)
+        // The ghost hovers by the title, clear of the prompt below it.
+        Tweens::AnchorPos(&*mainManager->ufo2, {0, -24, 0}, 1.2f)
             .SetRelative()
-            .SetEase(Ease::Linear)
-            .SetLoops(-1, LoopType::Incremental);
+            .SetEase(Ease::InOutQuad)
+            .SetLoops(-1, LoopType::Yoyo);
         gameover->alpha = 0;
         gameover->object()->SetActive(true);
         Tweens::Fade(&*gameover, 1, 2);

@@ -66,6 +66,8 @@ TopBar* BuildMainBox(SceneObject* canvas, MainManager* mm) {
     mm->moya2 = moya("moya2", At(122, -92, 96, 96));
     mm->moya3 = moya("moya3", At(-122, -92, 96, 96));
     mm->body = Animated(box, "Body", "streamer/wait_0", "streamer", At(0, -36, 160, 160));
+    // A change of language restarts the canvas: the props and the pose keep their looks.
+    for (Animator* a : {mm->moya1.get(), mm->moya2.get(), mm->moya3.get(), mm->body.get()}) a->keepStateOnDisable = true;
 
     // The top bar: day, power and subscribers.
     SceneObject* bar = Node(box, "TopBar", Top(0, 0, 360, 96));
@@ -123,7 +125,7 @@ void BuildOverlays(SceneObject* canvas, MainManager* mm, ActResultManager* resul
     // Game over
     SceneObject* over = Fill(canvas, "GameOver");
     auto* fade = over->Add<FadeGroup>();
-    AddRect(over, Color{0.1f, 0.1f, 0.2f, 0.88f});
+    AddRect(over, Color{0.1f, 0.1f, 0.2f, 1});  // once faded in, nothing below shows through
     Sprite(over, "Title", "screen/gameover", At(0, 130, 300, 160));
     mm->ufo2 = Sprite(over, "Ghost", "fx/ghost", At(0, 10, 80, 80));
     Message(over, "Hint", Bottom(0, 90, 300, 32), 250, {18, kYellow, HAlign::Center, VAlign::Middle, true});
@@ -207,9 +209,10 @@ void BuildGameScene(World& world, bool debug) {
     config->SetActive(false);
 
     TVManager* tv = BuildTV(canvas);
-    // While the TV is up, nothing under it can be tapped.
+    // While the TV is up, nothing under it can be tapped or seen: the cut-scene has the
+    // screen to itself, so no panel left open below reads as part of it.
     SceneObject* blocker = Node(tv->object(), "Blocker", At(0, 0, 1400, 1400));
-    AddRect(blocker, Color{0.18f, 0.18f, 0.36f, 0.35f});
+    AddRect(blocker, Color::Rgb(40, 39, 82));
     blocker->SetAsFirstSibling();
     BuildOverlays(canvas, mm, result);
     StaffManager* staff = BuildStaffRoll(canvas);
