@@ -46,6 +46,25 @@ struct StarsTest : pres::SceneTest {
     }
 };
 
+// A field around a banner: the stars land all over it but never under the banner.
+TEST_F(StarsTest, StarsLandAroundWhatWouldHideThem) {
+    SceneObject* parent = stars->object()->parent();
+    stars->object()->rect.anchoredPosition = {0, 40};
+    stars->object()->rect.sizeDelta = {340, 460};
+    SceneObject* banner = kit::Node(parent, "Banner", kit::At(0, 40, 320, 120));
+    stars->avoid = banner;
+    int above = 0, below = 0;
+    for (int i = 0; i < 400; ++i) {
+        stars->CreateStar(false);
+        Vec2 p = stars->stars.back()->rect.anchoredPosition + Vec2{0, 40};  // in the parent's frame
+        EXPECT_TRUE(p.x <= -160 || p.x >= 160 || p.y <= -20 || p.y >= 100) << p.x << ", " << p.y;
+        EXPECT_TRUE(p.x >= -170 && p.x < 170 && p.y >= -190 && p.y < 270) << p.x << ", " << p.y;
+        (p.y > 100 ? above : below) += 1;
+    }
+    EXPECT_GT(above, 100);
+    EXPECT_GT(below, 50);
+}
+
 TEST_F(StarsTest, FiveAtOnceThenOneEveryThirdToWholeSecondEachLivingOneAndAHalf) {
     stars->object()->SetActive(true);
     // Five at once at different points of their twinkle, and the first of the steady ones.

@@ -100,8 +100,8 @@ CircleEffect* BuildCircleEffect(SceneObject* canvas) {
     return effect;
 }
 
-StarsManager* BuildStars(SceneObject* parent) {
-    SceneObject* field = Node(parent, "Stars", At(0, 0, 320, 180));
+StarsManager* BuildStars(SceneObject* parent, const kit::Box& box) {
+    SceneObject* field = Node(parent, "Stars", box);
     auto* stars = field->Add<StarsManager>();
     SceneObject* star = Animated(field, "Star", "fx/star_0", "star", At(0, 0, 24, 24))->object();
     star->SetActive(false);

@@ -1,4 +1,5 @@
 #pragma once
+#include "presentation/SceneKit.h"
 
 class SceneObject;
 class TVManager;
@@ -24,9 +25,9 @@ TVManager* BuildTV(SceneObject* parent);
 // build it after everything it has to cover.
 CircleEffect* BuildCircleEffect(SceneObject* canvas);
 
-// A field of twinkling stars (320 x 180 around the centre of `parent`).
+// A field of twinkling stars in `box` of `parent` (by default 320 x 180 around its centre).
 // Returned inactive; activating it starts the twinkle, deactivating stops it.
-StarsManager* BuildStars(SceneObject* parent);
+StarsManager* BuildStars(SceneObject* parent, const kit::Box& box = kit::At(0, 0, 320, 180));
 
 // The burst at every touch, over the whole canvas. Returned active.
 TapEffect* BuildTapEffect(SceneObject* canvas);

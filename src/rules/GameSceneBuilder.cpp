@@ -46,9 +46,12 @@ std::function<void()> Call(MainManager* mm, F fn) {
 void BuildDayBanner(SceneObject* canvas, MainManager* mm) {
     SceneObject* day = Fill(canvas, "DayPanel");
     AddImage(day, "bg/night");
-    mm->stars = BuildStars(day)->object();
+    // The stars twinkle all over the sky around the banner, not under it.
+    StarsManager* stars = BuildStars(day, At(0, 40, 340, 460));
+    mm->stars = stars->object();
     mm->ufo1 = Sprite(day, "Ufo", "fx/ufo", At(150, -25, 64, 40));
     SceneObject* banner = Sprite(day, "Banner", "ui/day_banner", At(0, 40, 320, 120));
+    stars->avoid = banner;
     banner->Add<BannerIntro>();
     Message(banner, "Day", Top(0, -14, 260, 36), 201, {28, kInk, HAlign::Center, VAlign::Middle, true});
     mm->leftText = Message(banner, "LeftText", Top(0, -52, 270, 24), 12, {15, kInk});
