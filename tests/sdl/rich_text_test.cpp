@@ -89,10 +89,14 @@ TEST(RichText, JapaneseBreaksAnywhereButNotBeforeClosingMarks) {
         {"あいうえおかきく", 4, {"あいうえ", "おかきく"}},
         {"あいうえ。かき", 4, {"あいう", "え。かき"}},         // 。 never starts a line
         {"あいう「えお」", 4, {"あいう", "「えお」"}},         // 「 never ends a line
-        {"今日は、配信！", 3, {"今日", "は、配", "信！"}},
+        {"今日は、配信！", 3, {"今日", "は、", "配信！"}},          // no lone last character
         {"あいーう", 2, {"あ", "いー", "う"}},                 // nor does ー
         {"配信OK", 2.5f, {"配信", "OK"}},
         {"一行目\n二行目", 10, {"一行目", "二行目"}},
+        {"聞かせてください。", 8, {"聞かせてくだ", "さい。"}},     // not "い。" alone
+        {"あいうえお\nかきくけこさ", 5, {"あいうえお", "かきくけ", "こさ"}},
+        {"あいうえおか", 5, {"あいうえ", "おか"}},
+        {"あいうえおか\nき", 5, {"あいうえ", "おか", "き"}},     // a short paragraph of its own stays
     };
     for (auto& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.want) << c.text;
 }

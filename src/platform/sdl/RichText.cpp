@@ -332,6 +332,7 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
     // Greedy filling: lines as lists of token indices.
     std::vector<std::vector<size_t>> lines(1);
     std::vector<size_t> lineStyle(1, 0);  // a token whose run sizes an empty line
+    std::vector<bool> wrapped(1, false);  // the line goes on from the one before it
     float x = 0;
     bool wrappedStart = false;
     // The width of a line's tokens plus token `extra`, measured piece by piece as drawn.
@@ -372,6 +373,7 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
             lineStyle.back() = k;
             lines.emplace_back();
             lineStyle.push_back(k);
+            wrapped.push_back(false);
             x = 0;
             wrappedStart = false;
             continue;
@@ -396,6 +398,7 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
             }
             lines.emplace_back();
             lineStyle.push_back(k);
+            wrapped.push_back(true);
             wrappedStart = true;
             x = 0;
             for (size_t c : carry) {
@@ -406,6 +409,30 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
         }
         lines.back().push_back(k);
         x += t.width;
+    }
+
+    // A Japanese paragraph does not end on a lone character ("い。" on a line of its own):
+    // the last break unit of the line before comes down to it when the two fit.
+    for (size_t li = 1; li < lines.size(); ++li) {
+        auto& last = lines[li];
+        auto& prev = lines[li - 1];
+        bool endsParagraph = li + 1 == lines.size() || !wrapped[li + 1];
+        if (!wrapped[li] || !endsParagraph || last.empty() || last.size() > 2 || prev.size() < 2) continue;
+        bool lone = true;
+        for (size_t j = 0; j < last.size(); ++j)
+            lone &= toks[last[j]].kind == Token::Cjk && (j == 0 || !toks[last[j]].breakBefore);
+        if (!lone) continue;
+        size_t j = prev.size() - 1;
+        while (j > 0 && !toks[prev[j]].breakBefore) --j;
+        if (j == 0) continue;
+        std::vector<size_t> joined(prev.begin() + static_cast<long>(j), prev.end());
+        joined.insert(joined.end(), last.begin(), last.end());
+        size_t end = joined.back();
+        joined.pop_back();
+        if (DrawnWidth(joined, end) > maxWidth + 0.5f) continue;
+        joined.push_back(end);
+        prev.resize(j);
+        last = std::move(joined);
     }
 
     // Lines of pieces, with their metrics.
