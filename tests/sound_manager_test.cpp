@@ -236,6 +236,36 @@ TEST_F(SoundTest, MusicPlayersAreIndependentAndPauseSparesUnpausableChannels) {
     EXPECT_TRUE(Playing(s, 0)) << "StopBGM leaves the effects alone";
 }
 
+// The ending song fades out under the final screen: both music players go quiet over the
+// fade's real time and stop; music started meanwhile plays at the full level again.
+TEST_F(SoundTest, MusicFadesOutOverItsTimeAndNewMusicEndsTheFade) {
+    SoundManager& s = Start();
+    s.SetVolumeBGM(6);
+    s.PlayBGMOne(ID::ending);
+    s.FadeOutBGM(1);
+    float last = 1;
+    for (int i = 0; i < 54; ++i) {
+        World::main().Frame(kFrame);
+        ASSERT_LT(s.audioSourceBGMOne->volume(), last) << "frame " << i;
+        last = s.audioSourceBGMOne->volume();
+    }
+    EXPECT_TRUE(s.audioSourceBGMOne->isPlaying());
+    EXPECT_LT(last, 0.15f);
+    for (int i = 0; i < 10; ++i) World::main().Frame(kFrame);
+    EXPECT_FALSE(s.audioSourceBGMOne->isPlaying());
+    EXPECT_FALSE(s.fadingOut());
+    EXPECT_FLOAT_EQ(s.audioSourceBGMOne->volume(), 1) << "a stopped player is back at the level";
+
+    s.PlayBGM(ID::main);
+    s.FadeOutBGM(1);
+    for (int i = 0; i < 30; ++i) World::main().Frame(kFrame);
+    s.PlayBGM(ID::stream);
+    EXPECT_FALSE(s.fadingOut());
+    EXPECT_FLOAT_EQ(s.audioSourceBGM->volume(), 1);
+    for (int i = 0; i < 60; ++i) World::main().Frame(kFrame);
+    EXPECT_TRUE(s.audioSourceBGM->isPlaying());
+}
+
 TEST_F(SoundTest, TheFirstPlayerSurvivesSceneLoadsAndLaterOnesRemoveThemselves) {
     SoundManager& first = Start();
     first.PlayBGM(ID::main);

@@ -139,23 +139,53 @@ void SoundManager::Play(ID id, int max, bool pauseOK, bool isQuick) {
 void SoundManager::OnFrame() {
     for (float& t : time)
         if (t > 0) t -= Time::unscaledDeltaTime;
+    if (fadeLeft_ > 0 && started()) {
+        fadeLeft_ -= Time::unscaledDeltaTime;
+        if (fadeLeft_ <= 0) {
+            StopBGM();
+            return;
+        }
+        float v = volumeBGM_ * fadeLeft_ / fadeLength_;
+        audioSourceBGM->SetVolume(v);
+        audioSourceBGMOne->SetVolume(v);
+    }
 }
 
 // ---- Music
 
+void SoundManager::EndFade() {
+    if (fadeLeft_ <= 0 && fadeLength_ <= 0) return;
+    fadeLeft_ = fadeLength_ = 0;
+    if (!started()) return;
+    audioSourceBGM->SetVolume(volumeBGM_);
+    audioSourceBGMOne->SetVolume(volumeBGM_);
+}
+
+void SoundManager::FadeOutBGM(float seconds) {
+    if (!started()) return;
+    if (seconds <= 0) {
+        StopBGM();
+        return;
+    }
+    fadeLeft_ = fadeLength_ = seconds;
+}
+
 void SoundManager::PlayBGM(ID id) {
+    EndFade();
     if (!Playable(id)) return;
     audioSourceBGM->SetClip(clip[Index(id)]);
     audioSourceBGM->Play();
 }
 
 void SoundManager::PlayBGMOne(ID id) {
+    EndFade();
     if (!Playable(id)) return;
     audioSourceBGMOne->SetClip(clip[Index(id)]);
     audioSourceBGMOne->Play();
 }
 
 void SoundManager::StopBGM() {
+    EndFade();
     if (!started()) return;
     audioSourceBGM->Stop();
     audioSourceBGMOne->Stop();
@@ -187,6 +217,7 @@ void SoundManager::UnPauseAll() {
 // ---- Levels and positions
 
 void SoundManager::SetVolumeBGM(int v) {
+    EndFade();
     volumeBGM_ = Level(v);
     if (!started()) return;
     audioSourceBGM->SetVolume(volumeBGM_);

@@ -36,6 +36,10 @@ public:
     void PlayBGM(ID id);
     void PlayBGMOne(ID id);
     void StopBGM();
+    // Both music players fade to silence over `seconds` of real time, then stop; playing
+    // music or setting its level meanwhile ends the fade.
+    void FadeOutBGM(float seconds);
+    bool fadingOut() const { return fadeLeft_ > 0; }
     void StopAll();
     void PauseAll();
     void UnPauseAll();
@@ -61,6 +65,8 @@ private:
     bool Playable(ID id);
 
     float volumeBGM_ = 1, volumeSE_ = 1;  // kept for players made after a level was set
+    float fadeLeft_ = 0, fadeLength_ = 0;
+    void EndFade();
     bool warnedEarly_ = false;
     std::array<bool, kClips> warnedMissing_{};
 };

@@ -297,6 +297,8 @@ Seq ActResultManager::EventTV() {
     co_await tv->StartDialog(pages, faces);
     staff->object()->SetActive(true);
     co_await staff->Play();
+    // The ending song is longer than the roll: it fades out as the final status screen comes.
+    if (SoundManager::main) SoundManager::main->FadeOutBGM(1.5f);
     finish();
     staff->object()->SetActive(false);
     tv->object()->SetActive(false);

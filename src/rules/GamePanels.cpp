@@ -29,9 +29,9 @@ namespace {
 constexpr float kPanelY = -48;  // panels sit below the top bar
 constexpr float kPanelW = 340, kPanelH = 500;
 
-SceneObject* ActionPanel(SceneObject* canvas, const std::string& name, int headingId) {
+SceneObject* ActionPanel(SceneObject* canvas, const std::string& name, int headingId, float height = kPanelH) {
     SceneObject* root = Modal(canvas, name, 0.25f);
-    SceneObject* panel = Panel(root, "Panel", At(0, kPanelY, kPanelW, kPanelH));
+    SceneObject* panel = Panel(root, "Panel", At(0, kPanelY, kPanelW, height));
     Message(panel, "Heading", Top(0, -14, 300, 36), headingId, {20, kInk, HAlign::Center, VAlign::Middle, true});
     return root;
 }
@@ -150,7 +150,8 @@ void BuildActionPanels(SceneObject* canvas, MainManager* mm, ActConfirmationMana
         OptionButton(PanelOf(info), "Option" + std::to_string(i), -58 - i * 72.0f, 66, 22 + i, 66 + i, open(i));
 
     // Holiday: play or sleep.
-    SceneObject* holiday = ActionPanel(canvas, "ActHoliday", 221);
+    // Two options: the panel is only as tall as they need.
+    SceneObject* holiday = ActionPanel(canvas, "ActHoliday", 221, 300);
     for (int i = 0; i < 2; ++i)
         OptionButton(PanelOf(holiday), "Option" + std::to_string(i), -70 - i * 110.0f, 96, 32 + i, 269 + i, open(i));
 
@@ -169,23 +170,30 @@ void BuildActionPanels(SceneObject* canvas, MainManager* mm, ActConfirmationMana
 ActConfirmationManager* BuildConfirmation(SceneObject* canvas) {
     SceneObject* root = Modal(canvas, "ActConfirmation");
     auto* conf = root->Add<ActConfirmationManager>();
+    // The lines stack up and the panel fits them: a line an action does not use leaves no gap.
     SceneObject* p = Panel(root, "Panel", At(0, -20, 320, 340));
-    Message(p, "Heading", Top(0, -14, 290, 28), 268, {16, kInk});
-    conf->actName = Message(p, "ActName", Top(0, -44, 290, 36), 18, {24, kPrimary, HAlign::Center, VAlign::Middle, true});
-    conf->normalName = Message(p, "NormalName", Top(0, -84, 290, 30), 22, {19, kInk, HAlign::Center, VAlign::Middle, true});
-    SceneObject* detail = Node(p, "Detail", Top(0, -116, 290, 50));
+    auto* stack = p->Add<VerticalStack>();
+    stack->spacing = 6;
+    stack->paddingTop = 14;
+    stack->paddingBottom = 14;
+    Message(p, "Heading", Top(0, 0, 290, 24), 268, {16, kInk});
+    conf->actName = Message(p, "ActName", Top(0, 0, 290, 36), 18, {24, kPrimary, HAlign::Center, VAlign::Middle, true});
+    conf->normalName = Message(p, "NormalName", Top(0, 0, 290, 30), 22, {19, kInk, HAlign::Center, VAlign::Middle, true});
+    SceneObject* detail = Node(p, "Detail", Top(0, 0, 290, 50));
     conf->actactName = Message(detail, "ActactName", At(0, 0, 290, 50), 66, {14, kInk});
-    SceneObject* game = Node(p, "Game", Top(0, -86, 290, 60));
+    SceneObject* game = Node(p, "Game", Top(0, 0, 290, 60));
     Label* gl = Text(game, "GameName", At(0, 0, 290, 60), "", {21, kInk, HAlign::Center, VAlign::Middle, true});
     auto* gv = gl->object()->Add<DataGames>();
     gv->mainText = gl;
     conf->gameName = gv;
-    SceneObject* need = Node(p, "Need", Top(0, -170, 290, 24));
+    SceneObject* need = Node(p, "Need", Top(0, 0, 290, 24));
     Message(need, "Owned", At(0, 0, 290, 24), 264, {14, kPrimary});
     conf->need = need;
-    conf->powerText = Message(p, "Power", Top(0, -200, 290, 28), 223, {16, kInk})->mainText;
-    Message(p, "Chance", Top(0, -230, 290, 28), 224, {16, kInk});
-    SceneObject* buttons = Node(p, "Buttons", Bottom(0, 14, 290, 56));
+    // The cost line pulses inside a row of its own, so the lines below stay put.
+    SceneObject* powerRow = Node(p, "PowerRow", Top(0, 0, 290, 28));
+    conf->powerText = Message(powerRow, "Power", At(0, 0, 290, 28), 223, {16, kInk})->mainText;
+    Message(p, "Chance", Top(0, 0, 290, 28), 224, {16, kInk});
+    SceneObject* buttons = Node(p, "Buttons", Top(0, 0, 290, 62));
     Ref<ActConfirmationManager> c(conf);
     conf->confirm = Button(buttons, "Confirm", At(72, 0, 136, 54), 209, [c] {
         if (ActConfirmationManager* m = c.get()) m->ActStart();

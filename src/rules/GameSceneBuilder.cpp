@@ -74,7 +74,9 @@ TopBar* BuildMainBox(SceneObject* canvas, MainManager* mm) {
 
     // The top bar: day, power and subscribers.
     SceneObject* bar = Node(box, "TopBar", Top(0, 0, 360, 96));
-    AddRect(bar, Color{1, 0.97f, 0.93f, 0.88f})->raycastTarget = false;
+    // Opaque, with an edge of its own: the window's curtain rod behind it would read as a gauge.
+    AddRect(bar, Color{1, 0.97f, 0.93f, 1})->raycastTarget = false;
+    AddRect(Node(bar, "Edge", Box{{0, 0}, {360, 2}, {0.5f, 0}, {0.5f, 0}}), kLight)->raycastTarget = false;
     auto* top = bar->Add<TopBar>();
     top->day = Message(bar, "Day", Top(0, -10, 150, 34), 201, {22, kInk, HAlign::Center, VAlign::Middle, true});
     DataMes* power = Message(bar, "Power", Top(-86, -58, 160, 28), 200, {16, kInk, HAlign::Center, VAlign::Middle, true});
