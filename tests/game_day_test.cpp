@@ -247,3 +247,51 @@ TEST_F(GameDayTest, SwitchingTheLanguageKeepsThePropsAndThePose) {
         EXPECT_EQ(looks[i]->object()->Get<Image>()->sprite, sprites[i]) << i;
     }
 }
+
+// A day whose outcome is known: abilities far above every requirement make a sure success.
+// The panel shows that day's own numbers, in either language.
+TEST_F(GameDayTest, TheWhyPanelExplainsTheStreamWithTheDaysOwnNumbers) {
+    g.Boot("Game");
+    StartDay();
+    for (int i = 0; i < 6; ++i) SaveData::Ability(i) = 999;
+    ASSERT_TRUE(g.Click(kMenu + "Stream"));
+    ASSERT_TRUE(g.Click("Canvas/ActStream/Panel/Page0/List/Content/Row"));
+    ASSERT_TRUE(g.Click("Canvas/ActStream/Panel/Page1/StreamThis"));
+    Confirm();
+    PageThroughTV();
+    Perform();
+    ASSERT_TRUE(g.Click("Canvas/ActResult/Panel/NextPage"));
+    const StreamReasons& why = ActResultManager::reasons;
+    ASSERT_TRUE(why.drawn && why.changeDrawn);
+    EXPECT_EQ(why.odds.percent, 100);
+    EXPECT_TRUE(ActResultManager::isSuccess);
+    EXPECT_EQ(why.change.change, ActResultManager::up_unit);
+    EXPECT_TRUE(why.change.floorBand) << "the first stream starts from no one";
+    ASSERT_TRUE(g.Click("Canvas/ActResult/Panel/Pages/Stream/Why"));
+    auto text = [&](const std::string& name) { return g.Find("Canvas/Why/Panel/" + name)->Get<Label>()->text(); };
+    auto has = [](const std::string& t, const std::string& part) { return t.find(part) != std::string::npos; };
+    for (int language : {22, 10}) {
+        SCOPED_TRACE(language);
+        LocalizeManager::SetSystemLanguage(language);
+        g.Find("Canvas/Why")->SetActive(false);
+        g.Find("Canvas/Why")->SetActive(true);
+        g.Frames(2);
+        EXPECT_TRUE(has(text("Chance"), "100%")) << text("Chance");
+        EXPECT_TRUE(has(text("Draw"), std::to_string(why.draw))) << text("Draw");
+        EXPECT_TRUE(has(text("Draw"), DataMes::Text(325))) << text("Draw");
+        EXPECT_TRUE(has(text("Demand"), "★" + std::to_string(why.demand))) << text("Demand");
+        EXPECT_TRUE(has(text("Growth"), NumText::Kanketa(why.change.floorLanded))) << text("Growth");
+        EXPECT_TRUE(has(text("Total"), "+" + NumText::Kanketa(ActResultManager::up_unit))) << text("Total");
+        int rows = 0;
+        for (auto& c : g.Find("Canvas/Why/Panel/Needs")->children())
+            if (c->activeSelf() && !c->destroyed()) {
+                ++rows;
+                EXPECT_TRUE(has(c->Child("Value")->Get<Label>()->text(), "999")) << c->Child("Value")->Get<Label>()->text();
+            }
+        int asked = 0;
+        for (int32_t n : why.needs) asked += n > 0;
+        EXPECT_EQ(rows, asked);
+    }
+    ASSERT_TRUE(g.Click("Canvas/Why/Panel/Buttons/Close"));
+    EXPECT_FALSE(g.Active("Canvas/Why"));
+}

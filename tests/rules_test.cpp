@@ -215,6 +215,70 @@ TEST_F(RulesTest, SubscriberChange) {
     EXPECT_EQ(ActResultManager::GetAddUnit(), 123) << "bonus alone at 12 345";
 }
 
+// The "Why?" panel reads what the day's own computation kept: a crafted stream whose
+// chance, draw and change are known.
+TEST_F(RulesTest, TheStreamKeepsTheReasonsOfItsOutcome) {
+    // Game 7 asks ACT 5 (demand 3, difficulty 1: factor 1.1); the streamer has ACT 2.
+    ActStreamManager::selectGameID = 7;
+    SaveData::param_ACT = 2;
+    SaveData::gameHistory = {7};  // streamed once before: demand 2, multiplier p132 = 3
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        Random::Seed(seed);
+        ActResultManager::ActStreamResult();
+        const StreamReasons& why = ActResultManager::reasons;
+        ASSERT_TRUE(why.drawn);
+        EXPECT_EQ(why.gameID, 7);
+        EXPECT_EQ(why.abilities[1], 2);
+        EXPECT_EQ(why.needs[1], 5);
+        EXPECT_FLOAT_EQ(why.odds.met[1], 0.4f);
+        EXPECT_EQ(why.odds.met[0], 0) << "asks nothing";
+        EXPECT_EQ(why.odds.percent, 40);
+        EXPECT_EQ(why.odds.percent, DataGames::GetSuccessRate(7));
+        EXPECT_EQ(ActResultManager::isSuccess, why.draw < 40) << "draw " << why.draw;
+        EXPECT_FALSE(why.changeDrawn);
+    }
+    struct Case {
+        const char* what;
+        int64_t enrollment;
+        bool success;
+        int64_t change;
+        int32_t percent;
+        bool floorBand;
+        int64_t floorLanded, bonus;
+    };
+    // 3 x 1.1 scales every percentage; single precision as the rule counts.
+    const Case cases[] = {
+        {"growth and its bonus", 1000, true, 329 + 10, 10, false, 0, 10},
+        {"a small channel lifted into the floor band", 10, true, 90 + 33, 10, true, 100, 0},
+        {"a flop loses its percentage", 1000, false, -164, 5, false, 0, 0},  // just short of 165
+        {"a flop at zero still brings the floor band", 0, false, 100, 0, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ActResultManager::ActStreamResult();
+        SaveData::enrollment = c.enrollment;
+        ActResultManager::isSuccess = c.success;
+        int64_t g = ActResultManager::GetAddUnit();
+        const StreamReasons& why = ActResultManager::reasons;
+        EXPECT_TRUE(why.changeDrawn);
+        EXPECT_EQ(why.change.change, g);
+        EXPECT_EQ(g, c.change);
+        EXPECT_EQ(why.before, c.enrollment);
+        EXPECT_EQ(why.change.percentDrawn, c.percent);
+        EXPECT_EQ(why.change.floorBand, c.floorBand);
+        EXPECT_EQ(why.change.floorLanded, c.floorLanded);
+        EXPECT_EQ(why.change.bonus, c.bonus);
+        EXPECT_EQ(why.baseDemand, 3);
+        EXPECT_EQ(why.streamedBefore, 1);
+        EXPECT_EQ(why.demand, 2);
+        EXPECT_EQ(why.multiplier, 3);
+        EXPECT_EQ(why.difficulty, 1);
+        EXPECT_FLOAT_EQ(why.difficultyFactor, 1.1f);
+    }
+    ActResultManager::Init();
+    EXPECT_FALSE(ActResultManager::reasons.drawn) << "a new day forgets them";
+}
+
 TEST_F(RulesTest, LongRandomDrawsFromTheSeededSource) {
     Random::Seed(1);
     int64_t a = ActResultManager::LongRandom(0, 1'000'000);

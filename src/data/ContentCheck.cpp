@@ -262,6 +262,8 @@ constexpr MessageNeed kMessages[] = {
     {304, 304, "advert id"},
     {306, 306, "advert id"},
     {308, 308, "advert id"},
+    {320, 320, "top bar text"},
+    {321, 335, "why panel text"},
 };
 
 bool PlaceholderChar(char ch) { return (ch >= 'a' && ch <= 'z') || ch == '_'; }

@@ -1,5 +1,6 @@
 #include "rules/ActResultManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -52,6 +53,7 @@ void ActResultManager::Init() {
     for (int i = 0; i <= 6; ++i) Gain(i) = 0;
     getGameID = -1;
     up_unit = 0;
+    reasons = {};
 }
 
 // ---- Outcomes
@@ -70,7 +72,16 @@ void ActResultManager::StatusRandamUP(int repeatCnt, int min, int max) {
 void ActResultManager::ActStreamResult() {
     StatusRandamUP(3, DataParam::Int(90), DataParam::Int(91));
     int r = Draw(0, 99);
-    isSuccess = r < DataGames::GetSuccessRate(ActStreamManager::selectGameID);
+    int32_t g = ActStreamManager::selectGameID;
+    reasons = {};
+    reasons.drawn = true;
+    reasons.gameID = g;
+    reasons.needs = DataGames::Needs(DataGames::Get(g));
+    reasons.abilities = {SaveData::param_CHA, SaveData::param_ACT, SaveData::param_OBS, SaveData::param_TEC,
+                         SaveData::param_RES};
+    reasons.odds = formulas::SuccessOdds(reasons.needs, reasons.abilities);
+    reasons.draw = r;
+    isSuccess = r < reasons.odds.percent;
 }
 
 void ActResultManager::ActInfoResult() {
@@ -118,10 +129,22 @@ int64_t ActResultManager::GetAddUnit() {
     std::vector<int32_t> multipliers;
     for (int k = 130; k <= 135; ++k) multipliers.push_back(DataParam::Int(k));
     int32_t m = multipliers.at(static_cast<size_t>(D));
-    float K = formulas::DifficultyFactor(static_cast<float>(DataParam::Value(89)), DataGames::Get(g).difficulty);
+    const DataGames::Data& game = DataGames::Get(g);
+    float K = formulas::DifficultyFactor(static_cast<float>(DataParam::Value(89)), game.difficulty);
     formulas::SubscriberRule rule{DataParam::Int(50), DataParam::Int(51), DataParam::Int(52), DataParam::Int(53),
                                   DataParam::Int(54), DataParam::Int(55), DataParam::Long(140)};
-    return formulas::ChangeOfSubscribers(SaveData::enrollment, m, K, isSuccess, rule, {Draw, LongRandom}).change;
+    StreamReasons& why = reasons;
+    why.changeDrawn = true;
+    why.before = SaveData::enrollment;
+    why.baseDemand = game.demand;
+    why.streamedBefore = static_cast<int32_t>(
+        std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), g));
+    why.demand = D;
+    why.multiplier = m;
+    why.difficulty = game.difficulty;
+    why.difficultyFactor = K;
+    why.change = formulas::ChangeOfSubscribers(SaveData::enrollment, m, K, isSuccess, rule, {Draw, LongRandom});
+    return why.change.change;
 }
 
 // ---- Result panel

@@ -3,6 +3,7 @@
 
 #include "platform/SceneObject.h"
 #include "platform/Tween.h"
+#include "rules/Formulas.h"
 
 class TVManager;
 class MainManager;
@@ -13,6 +14,21 @@ class FadeGroup;
 class StaffManager;
 class StatusManager;
 class Animator;
+
+// What decided today's stream, kept from the very computation that decided it.
+struct StreamReasons {
+    bool drawn = false;  // today's stream outcome has been drawn
+    int32_t gameID = -1;
+    formulas::Needs needs{};
+    std::array<int32_t, 5> abilities{};  // at the confirmation, before today's gains
+    formulas::Odds odds;
+    int32_t draw = 0;  // the success draw, 0..99: success below odds.percent
+    bool changeDrawn = false;  // the subscriber change has been drawn
+    int64_t before = 0;        // subscribers when it was
+    int32_t baseDemand = 0, streamedBefore = 0, demand = 0, multiplier = 0, difficulty = 0;
+    float difficultyFactor = 1;
+    formulas::SubscriberChange change;
+};
 
 // The result panel and the day's outcome: the rules of the four actions,
 // the subscriber change, the goal test and the end of a run.
@@ -50,6 +66,8 @@ public:
     static inline int64_t up_unit = 0;
     static inline int64_t total_unit_pre = 0;
     static inline int32_t var_power = 0;
+
+    static inline StreamReasons reasons;
 
     // The gain of ability 0..5 (CHA … INT), 6 for power.
     static int32_t& Gain(int index);

@@ -18,6 +18,7 @@ SubscriberChange ChangeOfSubscribers(int64_t E, int32_t m, float K, bool success
         if (E + G < floorMin) {
             out.floorBand = true;
             G = draws.subscribers(floorMin - E, floorMax + 1 - E);
+            out.floorLanded = E + G;
             out.percentDrawn = draws.percent(rule.growMin, rule.growMax);
             G += Trunc<int32_t>(K * ((static_cast<float>(E + G) * static_cast<float>(m)) *
                                      (static_cast<float>(out.percentDrawn) * c)));

@@ -43,11 +43,26 @@ T Fulfilment(const Needs& needs, const std::array<T, 5>& have) {
     return asked == 0 ? T(0) : sum / static_cast<T>(asked);
 }
 
+// A stream's success chance, with what made it.
+struct Odds {
+    int32_t percent = 0;         // whole percent, 0..100
+    std::array<float, 5> met{};  // how far each requirement is met, 0..1 (0 where none is asked)
+};
+
+inline Odds SuccessOdds(const Needs& needs, const std::array<int32_t, 5>& abilities) {
+    Odds out;
+    std::array<float, 5> have{};
+    for (size_t i = 0; i < have.size(); ++i) {
+        have[i] = static_cast<float>(abilities[i]);
+        if (needs[i] > 0) out.met[i] = std::clamp(have[i] / static_cast<float>(needs[i]), 0.0f, 1.0f);
+    }
+    out.percent = std::clamp(Trunc<int32_t>(Fulfilment(needs, have) * 100.0f), 0, 100);
+    return out;
+}
+
 // A stream's success chance in whole percent, 0..100.
 inline int32_t SuccessRate(const Needs& needs, const std::array<int32_t, 5>& abilities) {
-    std::array<float, 5> have{};
-    for (size_t i = 0; i < have.size(); ++i) have[i] = static_cast<float>(abilities[i]);
-    return std::clamp(Trunc<int32_t>(Fulfilment(needs, have) * 100.0f), 0, 100);
+    return SuccessOdds(needs, abilities).percent;
 }
 
 // The stars of demand a game has left: one used up by each earlier stream of it.
@@ -86,7 +101,8 @@ struct SubscriberRule {
 struct SubscriberChange {
     int64_t change = 0;
     int32_t percentDrawn = 0;  // the grow or lose percent drawn (0 when none was)
-    bool floorBand = false;    // a good stream lifted the total into the floor band
+    bool floorBand = false;    // a good stream lifted the total into the floor band (or a flop at none drew from it)
+    int64_t floorLanded = 0;   // the total the floor band lifted the channel to, before its growth
     int64_t bonus = 0;         // the bonus part of a good stream's change
 };
 

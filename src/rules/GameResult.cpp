@@ -10,6 +10,7 @@
 #include "rules/GameSceneParts.h"
 #include "rules/MiniManager.h"
 #include "rules/StatusManager.h"
+#include "rules/WhyPanel.h"
 
 using namespace kit;
 
@@ -48,6 +49,51 @@ MiniManager* BuildPerformance(SceneObject* canvas) {
     hint->object()->Add<AboveBanner>()->margin = 14;
     root->SetActive(false);
     return mini;
+}
+
+WhyPanel* BuildWhyPanel(SceneObject* canvas) {
+    SceneObject* root = Modal(canvas, "Why");
+    auto* why = root->Add<WhyPanel>();
+    SceneObject* p = Panel(root, "Panel", At(0, -20, 336, 520));
+    auto* stack = p->Add<VerticalStack>();
+    stack->spacing = 4;
+    stack->paddingTop = 14;
+    stack->paddingBottom = 14;
+    Message(p, "Heading", Top(0, 0, 300, 30), 321, {20, kInk, HAlign::Center, VAlign::Middle, true});
+    Label* title = Text(p, "Game", Top(0, 0, 300, 26), "", {16, kPrimary, HAlign::Center, VAlign::Middle, true});
+    auto* gv = title->object()->Add<DataGames>();
+    gv->mainText = title;
+    why->game = gv;
+    Message(p, "NeedsHeading", Top(0, 0, 300, 20), 219, {13, kInk});
+    SceneObject* rows = Node(p, "Needs", Top(0, 0, 300, 10));
+    rows->Add<VerticalStack>()->spacing = 0;
+    SceneObject* model = Node(p, "NeedRow", Top(0, 0, 300, 28));
+    auto* im = model->Add<IconManager>();
+    im->icon = AbilityIcon(model, "Icon", Box{{8, 0}, {24, 24}, {0, 0.5f}, {0, 0.5f}});
+    im->text = Message(model, "Name", Box{{36, 0}, {96, 26}, {0, 0.5f}, {0, 0.5f}}, 50, {14, kInk, HAlign::Left, VAlign::Middle});
+    im->varText = Text(model, "Value", Box{{-4, 0}, {168, 26}, {1, 0.5f}, {1, 0.5f}}, "",
+                       {14, kInk, HAlign::Right, VAlign::Middle, true, false});
+    model->SetActive(false);
+    why->needRows = rows;
+    why->needModel = model;
+    auto line = [&](const std::string& name, float h, float size, bool bold = false) {
+        return Text(p, name, Top(0, 0, 304, h), "", {size, kInk, HAlign::Center, VAlign::Middle, bold});
+    };
+    why->chance = line("Chance", 40, 14, true);
+    why->draw = line("Draw", 40, 14);
+    why->demand = line("Demand", 40, 14);
+    why->difficulty = line("Difficulty", 22, 14);
+    why->growth = line("Growth", 40, 14);
+    why->bonus = line("Bonus", 22, 14);
+    why->total = line("Total", 30, 18, true);
+    Ref<SceneObject> self(root);
+    SceneObject* row = Node(p, "Buttons", Top(0, 0, 300, 54));
+    ButtonManager* close = Button(row, "Close", At(0, -2, 160, 46), 262, [self] {
+        if (SceneObject* o = self.get()) o->SetActive(false);
+    });
+    close->backKey = true;
+    root->SetActive(false);
+    return why;
 }
 
 ActResultManager* BuildResultPanel(SceneObject* canvas) {
@@ -92,6 +138,12 @@ ActResultManager* BuildResultPanel(SceneObject* canvas) {
     r->streamVar = ValueLabel(Message(stream, "Var", Top(0, -80, 300, 50), 227, {30, kInk, HAlign::Center, VAlign::Middle, true}));
     r->streamTotal = ValueLabel(Message(stream, "Total", Top(0, -136, 300, 36), 228, {20, kInk}));
     r->stream = stream;
+    // Why the stream went as it did, in the game's own numbers.
+    WhyPanel* why = BuildWhyPanel(canvas);
+    Ref<SceneObject> whyRoot(why->object());
+    Button(stream, "Why", Top(0, -178, 150, 40), 335, [whyRoot] {
+        if (SceneObject* o = whyRoot.get()) o->SetActive(true);
+    }, 17);
     for (SceneObject* o : {status, shopTrue, shopFalse, stream}) o->SetActive(false);
 
     Ref<ActResultManager> self(r);

@@ -8,6 +8,7 @@ class ActResultManager;
 class StatusManager;
 class MiniManager;
 class GameInfoManager;
+class WhyPanel;
 
 // The parts of the main scene, built by code. Each maker builds its part
 // under `parent` and fixes the references it owns.
@@ -22,7 +23,9 @@ GameInfoManager* BuildGameInfo(SceneObject* host, SceneObject* node, bool withIc
 void BuildActionPanels(SceneObject* canvas, MainManager* mm, ActConfirmationManager* conf);
 ActConfirmationManager* BuildConfirmation(SceneObject* canvas);
 MiniManager* BuildPerformance(SceneObject* canvas);
+// The result panel, and over it the "Why?" panel its subscriber page opens.
 ActResultManager* BuildResultPanel(SceneObject* canvas);
+WhyPanel* BuildWhyPanel(SceneObject* canvas);
 StatusManager* BuildStatusScreen(SceneObject* canvas);
 
 }  // namespace game_scene
