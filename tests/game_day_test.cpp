@@ -3,6 +3,7 @@
 #include "ads/AdOverlay.h"
 #include "platform/Animator.h"
 #include "presentation/ButtonManager.h"
+#include "rules/CareerChart.h"
 #include "presentation/ConfigManager.h"
 #include "presentation/SoundManager.h"
 #include "presentation/TalkManager.h"
@@ -294,4 +295,63 @@ TEST_F(GameDayTest, TheWhyPanelExplainsTheStreamWithTheDaysOwnNumbers) {
     }
     ASSERT_TRUE(g.Click("Canvas/Why/Panel/Buttons/Close"));
     EXPECT_FALSE(g.Active("Canvas/Why"));
+}
+
+// The career chart draws the run from the history the save keeps: a step and a marker for
+// each stream (gain or loss), the total held to today, the goal chain with met goals ticked.
+TEST_F(GameDayTest, TheStatusScreenChartsTheCareerFromTheStreamHistory) {
+    g.Boot("Game");
+    StartDay();
+    SaveData::day = DataParam::Int(21) + 2;  // the first goal is behind
+    SaveData::dayHistory = {2, 3, SaveData::day};
+    SaveData::addHistory = {150, -30, 400};
+    SaveData::gameHistory = {0, 0, 0};
+    SaveData::enrollment = 520;
+    EXPECT_EQ(CareerChart::TotalsAfterStreams(), (std::vector<int64_t>{150, 120, 520}));
+    ASSERT_TRUE(g.Click("Canvas/ActMainSelect/StatusButton"));
+    auto* chart = g.Find("Canvas/Status/Panel/Chart")->Get<CareerChart>();
+    SceneObject* plot = chart->plot.get();
+    std::vector<SceneObject*> dots, ticks;
+    for (auto& c : plot->children()) {
+        if (c->destroyed() || !c->activeSelf()) continue;
+        if (c->name == "Dot") dots.push_back(c.get());
+        if (auto* l = c->Get<Label>(); l && l->text() == "✓") ticks.push_back(c.get());
+    }
+    auto near = [](Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f; };
+    auto dotAt = [&](Vec2 p) -> SceneObject* {
+        for (SceneObject* d : dots)
+            if (near(d->rect.anchoredPosition, p)) return d;
+        return nullptr;
+    };
+    struct Marker {
+        int day;
+        int64_t total;
+        Color color;
+    } markers[] = {{2, 150, CareerChart::kGain}, {3, 120, CareerChart::kLoss}, {SaveData::day, 520, CareerChart::kGain}};
+    for (const Marker& m : markers) {
+        SceneObject* d = dotAt(chart->At(m.day, m.total));
+        ASSERT_NE(d, nullptr) << "day " << m.day;
+        EXPECT_EQ(d->Get<Image>()->color, m.color) << "day " << m.day;
+    }
+    // Today's point is the biggest marker; the next goal is marked at its day and target.
+    SceneObject* today = nullptr;
+    for (SceneObject* d : dots)
+        if (d->Size().x > 8 && near(d->rect.anchoredPosition, chart->At(SaveData::day, 520))) today = d;
+    EXPECT_NE(today, nullptr);
+    SceneObject* next = dotAt(chart->At(DataParam::Int(22), DataParam::Long(2)));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->Get<Image>()->color, CareerChart::kNextGoal);
+    EXPECT_EQ(ticks.size(), 1u);
+    // On the log scale ten times more is one step up, whatever the total.
+    float decade = chart->At(0, 100).y - chart->At(0, 10).y;
+    EXPECT_NEAR(chart->At(0, 10000).y - chart->At(0, 1000).y, decade, 0.01f);
+    EXPECT_FLOAT_EQ(chart->At(0, 0).y, 0);
+    // Reopening draws the same pieces once.
+    size_t pieces = 0;
+    for (auto& c : plot->children()) pieces += !c->destroyed();
+    ASSERT_TRUE(g.Click("Canvas/BackButton"));
+    ASSERT_TRUE(g.Click("Canvas/ActMainSelect/StatusButton"));
+    size_t again = 0;
+    for (auto& c : plot->children()) again += !c->destroyed();
+    EXPECT_EQ(again, pieces);
 }

@@ -264,6 +264,7 @@ constexpr MessageNeed kMessages[] = {
     {308, 308, "advert id"},
     {320, 320, "top bar text"},
     {321, 335, "why panel text"},
+    {340, 342, "career chart text"},
 };
 
 bool PlaceholderChar(char ch) { return (ch >= 'a' && ch <= 'z') || ch == '_'; }

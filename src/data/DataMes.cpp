@@ -69,6 +69,16 @@ std::string DataMes::Text(int32_t id) {
     return LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
 }
 
+std::string DataMes::Format(int32_t id, std::initializer_list<std::string> values) {
+    std::string t = Text(id);
+    int n = 1;
+    for (const std::string& v : values) {
+        std::string key = "{" + std::to_string(n++) + "}";
+        for (size_t at = t.find(key); at != std::string::npos; at = t.find(key, at + v.size())) t.replace(at, key.size(), v);
+    }
+    return t;
+}
+
 const std::vector<std::string>& DataMes::Placeholders() {
     static const std::vector<std::string> words = {
         "power",       "day",          "left_day",       "goal_day",     "left_unit",  "target_unit",

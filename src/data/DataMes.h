@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ public:
     static const std::map<int32_t, Data>& data();
     // The text of a message in the current language; throws std::out_of_range naming the id when missing.
     static std::string Text(int32_t id);
+    // The text of message `id` with "{1}", "{2}" … replaced by `values` in order (numbers
+    // that code works out for one view, such as the explanation of a stream).
+    static std::string Format(int32_t id, std::initializer_list<std::string> values);
 
     // One data row (id, ja, en, note) as a record; throws CsvError naming the file and line.
     static std::pair<int32_t, Data> ParseRow(const CsvRow& row);

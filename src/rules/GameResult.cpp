@@ -9,6 +9,7 @@
 #include "rules/ActResultManager.h"
 #include "rules/GameSceneParts.h"
 #include "rules/MiniManager.h"
+#include "rules/CareerChart.h"
 #include "rules/StatusManager.h"
 #include "rules/WhyPanel.h"
 
@@ -160,24 +161,44 @@ ActResultManager* BuildResultPanel(SceneObject* canvas) {
 StatusManager* BuildStatusScreen(SceneObject* canvas) {
     SceneObject* root = Modal(canvas, "Status");
     auto* s = root->Add<StatusManager>();
-    SceneObject* p = Panel(root, "Panel", At(0, -48, 340, 500));
+    SceneObject* p = Panel(root, "Panel", At(0, -40, 340, 540));
     s->today = Message(p, "Today", Top(0, -12, 300, 30), 229, {20, kInk, HAlign::Center, VAlign::Middle, true});
-    s->mainText = Message(p, "MainText", Top(0, -44, 300, 66), 230, {14, kInk});
-    Message(p, "AbilitiesHeading", Top(0, -114, 300, 24), 234, {15, kPrimary, HAlign::Center, VAlign::Middle, true});
+    s->mainText = Message(p, "MainText", Top(0, -42, 300, 48), 230, {14, kInk});
+    Message(p, "AbilitiesHeading", Top(0, -92, 300, 22), 234, {15, kPrimary, HAlign::Center, VAlign::Middle, true});
     static const int kNames[6] = {50, 51, 52, 53, 54, 49};
     Ref<Label>* values[6] = {&s->param_CHA, &s->param_ACT, &s->param_OBS, &s->param_TEC, &s->param_RES, &s->param_INT};
     for (int i = 0; i < 6; ++i) {
-        float x = -106 + (i % 3) * 106.0f, y = -142 - (i / 3) * 32.0f;
+        float x = -106 + (i % 3) * 106.0f, y = -116 - (i / 3) * 32.0f;
         SceneObject* cell = Node(p, "Ability" + std::to_string(i), Top(x, y, 102, 30));
         AddRect(cell, Color{1, 1, 1, 0.6f}, 8)->raycastTarget = false;
         Message(cell, "Name", Box{{4, 0}, {64, 28}, {0, 0.5f}, {0, 0.5f}}, kNames[i], {13, kInk, HAlign::Left, VAlign::Middle});
         *values[i] = Text(cell, "Value", Box{{-4, 0}, {40, 28}, {1, 0.5f}, {1, 0.5f}}, "0",
                           {16, kInk, HAlign::Right, VAlign::Middle, true});
     }
-    s->leftText = Message(p, "LeftText", Top(0, -210, 300, 24), 12, {14, kInk});
-    s->leftUnit = Message(p, "LeftUnit", Top(0, -234, 300, 24), 14, {14, kInk});
-    Message(p, "HistoryHeading", Top(0, -262, 300, 24), 233, {15, kPrimary, HAlign::Center, VAlign::Middle, true});
-    SceneObject* list = Node(p, "History", Top(0, -288, 310, 200));
+    s->leftText = Message(p, "LeftText", Top(0, -184, 300, 22), 12, {14, kInk});
+    s->leftUnit = Message(p, "LeftUnit", Top(0, -206, 300, 22), 14, {14, kInk});
+
+    // The career chart: subscribers by day against the goal chain.
+    Message(p, "ChartHeading", Box{{16, -232}, {130, 20}, {0, 1}, {0, 1}}, 340,
+            {14, kPrimary, HAlign::Left, VAlign::Middle, true});
+    Message(p, "ChartLegend", Box{{-14, -232}, {180, 20}, {1, 1}, {1, 1}}, 342, {10, kInk, HAlign::Right, VAlign::Middle});
+    SceneObject* chart = Node(p, "Chart", Top(0, -254, 310, 150));
+    AddRect(chart, Color{1, 1, 1, 0.5f}, 10)->raycastTarget = false;
+    auto* cc = chart->Add<CareerChart>();
+    cc->plot = Node(chart, "Plot", Box{{46, 18}, {252, 124}, {0, 0}, {0, 0}});
+    SceneObject* seg = Node(chart, "Segment", At(0, 0, 2, 2));
+    AddRect(seg, kWhite)->raycastTarget = false;
+    SceneObject* dot = Node(chart, "Dot", At(0, 0, 6, 6));
+    AddRect(dot, kWhite, 4.5f)->raycastTarget = false;
+    SceneObject* lab = Text(chart, "Label", At(0, 0, 40, 14), "", {9, kInk, HAlign::Center, VAlign::Middle, false, false})->object();
+    for (SceneObject* t : {seg, dot, lab}) t->SetActive(false);
+    cc->segment = seg;
+    cc->dot = dot;
+    cc->label = lab;
+    s->chart = cc;
+
+    Message(p, "HistoryHeading", Top(0, -410, 300, 22), 233, {15, kPrimary, HAlign::Center, VAlign::Middle, true});
+    SceneObject* list = Node(p, "History", Top(0, -434, 310, 92));
     list->Add<ClipRect>();
     AddRect(list, Color{1, 1, 1, 0.5f}, 10);
     auto* scroll = list->Add<ScrollView>();

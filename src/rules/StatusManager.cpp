@@ -4,6 +4,7 @@
 #include "data/DataMes.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "rules/CareerChart.h"
 #include "rules/MainManager.h"
 #include "rules/SaveData.h"
 
@@ -11,6 +12,7 @@ void StatusManager::Refresh() {
     const Ref<Label>* labels[6] = {&param_CHA, &param_ACT, &param_OBS, &param_TEC, &param_RES, &param_INT};
     for (int i = 0; i < 6; ++i) (*labels[i])->SetText(std::to_string(SaveData::Ability(i)));
     MainManager::DayUpdate(&*leftText, &*leftUnit);
+    chart->Draw();
     SceneObject* list = &*historyTransform;
     World::main().DestroyChildren(list);
     for (size_t n = SaveData::dayHistory.size(); n-- > 0;) {

@@ -4,6 +4,7 @@
 class Label;
 class DataMes;
 class DataGames;
+class CareerChart;
 
 // One row of the stream history.
 class HistoryStream : public BehaviourOf<HistoryStream> {
@@ -30,6 +31,7 @@ public:
     Ref<SceneObject> buttonConfig;
     Ref<DataMes> today;
     Ref<DataMes> mainText;
+    Ref<CareerChart> chart;  // optional: the career at a glance
 
     void Refresh();
     void SetResult();

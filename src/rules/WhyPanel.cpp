@@ -33,16 +33,6 @@ void Put(const Ref<Label>& label, const std::string& text) {
 }
 }  // namespace
 
-std::string WhyPanel::Format(int id, std::initializer_list<std::string> values) {
-    std::string t = DataMes::Text(id);
-    int n = 1;
-    for (const std::string& v : values) {
-        std::string key = "{" + std::to_string(n++) + "}";
-        for (size_t at = t.find(key); at != std::string::npos; at = t.find(key, at + v.size())) t.replace(at, key.size(), v);
-    }
-    return t;
-}
-
 void WhyPanel::Fill() {
     const StreamReasons& why = ActResultManager::reasons;
     if (!why.drawn) return;
@@ -61,36 +51,36 @@ void WhyPanel::Fill() {
                 if (!im) continue;
                 im->SetVar(i, 0);
                 int met = static_cast<int>(std::floor(why.odds.met[static_cast<size_t>(i)] * 100.0f));
-                im->varText->SetText(Format(kNeedRow, {std::to_string(why.abilities[static_cast<size_t>(i)]),
+                im->varText->SetText(DataMes::Format(kNeedRow, {std::to_string(why.abilities[static_cast<size_t>(i)]),
                                                        std::to_string(why.needs[static_cast<size_t>(i)]),
                                                        std::to_string(met)}));
                 im->varText->color = met >= 100 ? NumText::GainColor : Color::Rgb(214, 70, 90);
             }
     }
     bool success = why.draw < why.odds.percent;
-    Put(chance, Format(kChance, {std::to_string(why.odds.percent)}));
-    Put(draw, Format(kDraw, {std::to_string(why.draw), std::to_string(why.odds.percent),
+    Put(chance, DataMes::Format(kChance, {std::to_string(why.odds.percent)}));
+    Put(draw, DataMes::Format(kDraw, {std::to_string(why.draw), std::to_string(why.odds.percent),
                              DataMes::Text(success ? kSuccess : kFailure)}));
     if (!why.changeDrawn) {
         for (auto* l : {&demand, &difficulty, &growth, &bonus, &total}) Put(*l, "");
         return;
     }
-    Put(demand, Format(kDemand, {std::to_string(why.demand), std::to_string(why.baseDemand),
+    Put(demand, DataMes::Format(kDemand, {std::to_string(why.demand), std::to_string(why.baseDemand),
                                  std::to_string(why.streamedBefore), std::to_string(why.multiplier),
                                  std::to_string(std::max(0, why.demand - 1))}));
-    Put(difficulty, Format(kDifficulty, {std::to_string(why.difficulty), Factor(why.difficultyFactor)}));
+    Put(difficulty, DataMes::Format(kDifficulty, {std::to_string(why.difficulty), Factor(why.difficultyFactor)}));
     const formulas::SubscriberChange& c = why.change;
     std::string before = NumText::Kanketa(why.before);
     std::string band = NumText::Kanketa(DataParam::Long(50)), bandTop = NumText::Kanketa(DataParam::Long(51));
     if (success && c.floorBand)
-        Put(growth, Format(kFloor, {band, bandTop, NumText::Kanketa(c.floorLanded), std::to_string(c.percentDrawn)}));
+        Put(growth, DataMes::Format(kFloor, {band, bandTop, NumText::Kanketa(c.floorLanded), std::to_string(c.percentDrawn)}));
     else if (success)
-        Put(growth, Format(kGrowth, {before, std::to_string(c.percentDrawn)}));
+        Put(growth, DataMes::Format(kGrowth, {before, std::to_string(c.percentDrawn)}));
     else if (c.floorBand)
-        Put(growth, Format(kFlopAtZero, {band, bandTop}));
+        Put(growth, DataMes::Format(kFlopAtZero, {band, bandTop}));
     else
-        Put(growth, Format(kLoss, {before, std::to_string(c.percentDrawn)}));
-    Put(bonus, c.bonus > 0 ? Format(kBonus, {NumText::Kanketa(c.bonus), std::to_string(DataParam::Long(140))}) : "");
-    Put(total, Format(kTotal, {NumText::Sign(c.change) + NumText::Kanketa(c.change)}));
+        Put(growth, DataMes::Format(kLoss, {before, std::to_string(c.percentDrawn)}));
+    Put(bonus, c.bonus > 0 ? DataMes::Format(kBonus, {NumText::Kanketa(c.bonus), std::to_string(DataParam::Long(140))}) : "");
+    Put(total, DataMes::Format(kTotal, {NumText::Sign(c.change) + NumText::Kanketa(c.change)}));
     if (Label* t = total.get()) NumText::TextColorNum(t, c.change);
 }

@@ -1,7 +1,4 @@
 #pragma once
-#include <initializer_list>
-#include <string>
-
 #include "platform/SceneObject.h"
 
 class DataGames;
@@ -19,8 +16,6 @@ public:
     Ref<Label> chance, draw, demand, difficulty, growth, bonus, total;
 
     void Fill();
-    // Message `id` with "{1}", "{2}" … replaced by `values` in order.
-    static std::string Format(int id, std::initializer_list<std::string> values);
 
     void RemapRefs(const RefMap& m) override {
         m(game);
