@@ -48,6 +48,11 @@ TEST_F(GameDayTest, AStreamDayFromTheMenuToTheNextDay) {
     // The TV has the screen to itself: the confirmation below it does not show.
     ASSERT_TRUE(g.RunUntil([&] { return g.Active("Canvas/TV/Blocker"); }));
     EXPECT_TRUE(g.HidesWhatIsBelow("Canvas/TV/Blocker"));
+    // The set itself and its parts come after the backdrop.
+    const auto& parts = g.Find("Canvas/TV")->children();
+    EXPECT_EQ(parts.front()->name, "Blocker");
+    EXPECT_EQ(parts[1]->name, "Set");
+    EXPECT_EQ(g.Find("Canvas/TV")->Get<Image>(), nullptr) << "the set draws under its backdrop";
     // The TV shows pages 93 and 96, then the performance runs.
     PageThroughTV();
     EXPECT_TRUE(g.Logged("id 93 0"));

@@ -22,7 +22,8 @@ constexpr float kCircle = 1040;
 
 TVManager* BuildTV(SceneObject* parent) {
     SceneObject* tvObj = Node(parent, "TV", At(0, 15, 300, 230));
-    AddImage(tvObj, "tv/body");  // blocks taps on the set itself
+    // The set is a child of its own, so that a scene can put a backdrop behind it.
+    AddImage(Node(tvObj, "Set", At(0, 0, 300, 230)), "tv/body");  // blocks taps on the set itself
 
     // The screen window of the body art is 240 x 160, 5 units above its centre.
     Animator* screenAnim = Animated(tvObj, "Screen", "tv/screen_start_0", "tv_screen", At(0, 5, 240, 160));
