@@ -199,8 +199,15 @@ TEST_F(GameDayTest, NoPromptOrButtonLiesUnderTheBannerStrip) {
         int w, h;
         float dpi;
     };
-    const int w0 = Platform::screenWidth, h0 = Platform::screenHeight;
-    const float dpi0 = Platform::dpi;
+    struct KeepScreen {
+        int w = Platform::screenWidth, h = Platform::screenHeight;
+        float dpi = Platform::dpi;
+        ~KeepScreen() {
+            Platform::screenWidth = w;
+            Platform::screenHeight = h;
+            Platform::dpi = dpi;
+        }
+    } keep;
     for (Screen sc : {Screen{450, 800, 160}, Screen{400, 866, 160}, Screen{600, 800, 160}, Screen{720, 1280, 320},
                       Screen{1080, 2400, 480}}) {
         SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h) + " at " + std::to_string(sc.dpi) + " dpi");
@@ -221,9 +228,6 @@ TEST_F(GameDayTest, NoPromptOrButtonLiesUnderTheBannerStrip) {
         EXPECT_TRUE(g.Active("Canvas/Mini/Hint"));
         EXPECT_EQ(UnderTheBanner(g.Find("Canvas/Mini"), strip()), std::vector<std::string>{});
     }
-    Platform::screenWidth = w0;
-    Platform::screenHeight = h0;
-    Platform::dpi = dpi0;
 }
 
 // The language switch restarts the canvas to relabel it; the room's props and the

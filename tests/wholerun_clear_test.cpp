@@ -107,6 +107,12 @@ TEST(WholeRun, TheFinalClearPlaysTheEpilogueAndTheCreditsThenDeletesTheSaveButNo
 // seed plays one career: the adverts and the effects never draw from the rules' source.
 TEST(WholeRun, OneSeedPlaysTheSameCareerUnderEveryAdvertMode) {
     using Mode = LocalAdClient::Mode;
+    struct BackToTheDefaultClient {
+        ~BackToTheDefaultClient() {
+            AdClient::Set(nullptr);
+            AdMob::ResetForTests();
+        }
+    } restore;
     std::vector<int64_t> first;
     for (Mode mode : {Mode::Normal, Mode::Fail, Mode::Slow, Mode::Never, Mode::Off}) {
         SCOPED_TRACE(LocalAdClient::ModeName(mode));
@@ -125,6 +131,4 @@ TEST(WholeRun, OneSeedPlaysTheSameCareerUnderEveryAdvertMode) {
         else
             EXPECT_EQ(daily, first);
     }
-    AdClient::Set(nullptr);
-    AdMob::ResetForTests();
 }
