@@ -587,35 +587,12 @@ def pad(m, sec, amp=0.05, shape="soft", a=0.5, r=0.8):
 
 
 def main_theme():
-    """Title/menu loop: lo-fi chiptune pop in C, 120 bpm, 12 bars (24 s)."""
+    """Title/menu loop: lo-fi chiptune pop in C, 120 bpm, 36 bars (72 s): the tune,
+    a second section that answers it from F, then the tune again with its sparkle."""
     rng = random.Random(11)
-    s = Song(120, 12, loop=True, spb=2, swing=0.12)
-    prog = ["C", "G", "Am", "F", "C", "G", "Am", "F", "F", "G", "Em Am", "Dm G"]
-    for step, span, sym in s.chords_per_bar(prog):
-        # bass: triangle, root / octave / fifth
-        root = bass_root(sym, 36)
-        fifth = root + 7
-        if span >= 8:
-            pat = [(0, 3, root), (3, 1, root), (4, 2, fifth), (6, 1, root + 12), (7, 1, fifth)]
-        else:
-            pat = [(0, 2, root), (2, 1, root + 12), (3, 1, fifth)]
-        for off, ln, m in pat:
-            s.put("bass", step + off, voice(hz(m), ln * s.step * 0.85, "tri", 0.3,
-                                            a=0.004, d=0.25, s=0.6, r=0.05))
-        # electric piano chords, syncopated
-        notes = voicing(sym, 55, 4)
-        hits = [(0, 3), (3, 5)] if span >= 8 else [(0, 2), (2, 2)]
-        for off, ln in hits:
-            for k, m in enumerate(notes):
-                s.put("keys", step + off + k * 0.03, ep(m, ln * s.step, 0.065))
-    # chip arpeggio sparkle in the second half
-    for step, span, sym in s.chords_per_bar(prog)[4:]:
-        notes = voicing(sym, 72, 4)
-        order = [0, 1, 2, 3, 2, 1, 0, 1]
-        for k in range(int(span * 2)):
-            m = notes[order[k % len(order)]]
-            s.put("arp", step + k * 0.5, voice(hz(m), 0.05, "pulse12", 0.11, a=0.002, d=0.05, s=0.0, r=0.03))
-    lead = [
+    s = Song(120, 36, loop=True, spb=2, swing=0.12)
+    prog_a = ["C", "G", "Am", "F", "C", "G", "Am", "F", "F", "G", "Em Am", "Dm G"]
+    lead_a = [
         "G5:1 E5:1 G5:2 C6:2 B5:1 A5:1", "G5:3 D5:1 -:2 B4:1 D5:1",
         "E5:1 C5:1 E5:2 A5:2 G5:1 E5:1", "F5:3 E5:1 D5:2 C5:1 D5:1",
         "G5:1 E5:1 G5:2 C6:2 D6:1 E6:1", "D6:3 B5:1 -:2 G5:1 B5:1",
@@ -623,12 +600,47 @@ def main_theme():
         "A5:2 C6:2 A5:1 G5:1 F5:2", "G5:1 A5:1 B5:2 D6:3 -:1",
         "E6:2 D6:1 C6:1 B5:1 C6:1 A5:2", "F5:2 E5:1 D5:1 G5:2 B4:1 D5:1",
     ]
-    s.melody("lead", lead, 0, lambda m, sec, st: voice(hz(m), sec * 0.9, "pulse25", 0.28,
-                                                       a=0.008, d=0.2, s=0.6, r=0.07, vib=14, vib_delay=0.18))
+    prog_b = ["F", "G", "Em", "Am", "Dm", "G", "C", "Am", "F", "G", "Am F", "Dm G"]
+    lead_b = [
+        "A5:2 G5:1 F5:1 E5:2 C5:2", "D5:2 E5:1 F5:1 G5:3 -:1",
+        "B4:1 C5:1 D5:1 E5:1 G5:2 E5:2", "A5:4 -:2 C5:1 E5:1",
+        "F5:2 A5:2 D6:2 C6:1 A5:1", "B5:3 G5:1 D5:2 -:2",
+        "E5:1 G5:1 C6:2 B5:1 A5:1 G5:2", "A5:3 E5:1 C5:2 E5:2",
+        "F5:1 G5:1 A5:2 C6:2 A5:2", "G5:1 A5:1 B5:2 D6:2 B5:2",
+        "C6:2 E5:2 A5:2 C6:2", "D6:2 C6:1 B5:1 G5:3 -:1",
+    ]
+    # (first bar, chords, tune, first chord of the chip sparkle)
+    for first, prog, lead, sparkle in ((0, prog_a, lead_a, 4), (12, prog_b, lead_b, 8), (24, prog_a, lead_a, 0)):
+        chords = [(step + first * s.bar_steps, span, sym) for step, span, sym in s.chords_per_bar(prog)]
+        for step, span, sym in chords:
+            # bass: triangle, root / octave / fifth
+            root = bass_root(sym, 36)
+            fifth = root + 7
+            if span >= 8:
+                pat = [(0, 3, root), (3, 1, root), (4, 2, fifth), (6, 1, root + 12), (7, 1, fifth)]
+            else:
+                pat = [(0, 2, root), (2, 1, root + 12), (3, 1, fifth)]
+            for off, ln, m in pat:
+                s.put("bass", step + off, voice(hz(m), ln * s.step * 0.85, "tri", 0.3,
+                                                a=0.004, d=0.25, s=0.6, r=0.05))
+            # electric piano chords, syncopated
+            notes = voicing(sym, 55, 4)
+            hits = [(0, 3), (3, 5)] if span >= 8 else [(0, 2), (2, 2)]
+            for off, ln in hits:
+                for k, m in enumerate(notes):
+                    s.put("keys", step + off + k * 0.03, ep(m, ln * s.step, 0.065))
+        for step, span, sym in chords[sparkle:]:
+            notes = voicing(sym, 72, 4)
+            order = [0, 1, 2, 3, 2, 1, 0, 1]
+            for k in range(int(span * 2)):
+                m = notes[order[k % len(order)]]
+                s.put("arp", step + k * 0.5, voice(hz(m), 0.05, "pulse12", 0.11, a=0.002, d=0.05, s=0.0, r=0.03))
+        s.melody("lead", lead, first, lambda m, sec, st: voice(hz(m), sec * 0.9, "pulse25", 0.28,
+                                                               a=0.008, d=0.2, s=0.6, r=0.07, vib=14, vib_delay=0.18))
     # drums
     k_s, sn_s = kick(0.62), snare(rng, 0.3)
     hats = [hat(rng, 0.12) for _ in range(4)]
-    for bar in range(12):
+    for bar in range(s.bars):
         b = bar * 8
         for st in (0, 5):
             s.put("drums", b + st, k_s)
@@ -636,7 +648,7 @@ def main_theme():
             s.put("drums", b + st, sn_s)
         for st in range(8):
             s.put("drums", b + st, hats[st % 4], 1.0 if st % 2 else 0.6)
-        if bar == 11:
+        if bar % 12 == 11:
             s.put("drums", b + 7, sn_s, 0.6)
             s.put("drums", b + 7.5, sn_s, 0.8)
     mix = s.render(post={
@@ -648,29 +660,13 @@ def main_theme():
 
 
 def stream_theme():
-    """TV show / stream loop: upbeat news-show in D, 140 bpm, 16 bars."""
+    """TV show / stream loop: upbeat news-show in D, 140 bpm, 48 bars (82 s): the
+    headline tune, a second section that turns to the relative minor, the tune again."""
     rng = random.Random(22)
-    s = Song(140, 16, loop=True, spb=4)
-    prog = ["D", "Bm", "G", "A", "D", "F#m", "G", "A",
-            "Bm", "G", "D", "A", "G", "A", "D", "A"]
-    for bar, sym in enumerate(prog):
-        b = bar * 16
-        root = bass_root(sym, 38)
-        for k, m in enumerate([root, root, root + 12, root, root, root, root + 12, root]):
-            s.put("bass", b + 2 * k, voice(hz(m), s.step * 1.4, "warmsaw", 0.26,
-                                           a=0.003, d=0.12, s=0.4, r=0.04))
-        notes = voicing(sym, 62, 3)
-        stabs = [(0, 3), (6, 2)] if bar % 4 != 3 else [(0, 3), (6, 2), (10, 2), (12, 3)]
-        for off, ln in stabs:
-            for m in notes:
-                s.put("stabs", b + off, voice(hz(m), ln * s.step, "saw", 0.09,
-                                              a=0.006, d=0.08, s=0.45, r=0.06))
-        tick = voicing(sym, 74, 3)
-        for k in range(16):
-            m = tick[[0, 1, 2, 1][k % 4]]
-            s.put("ticker", b + k, voice(hz(m), 0.03, "pulse25", 0.065 if k % 2 else 0.09,
-                                         a=0.001, d=0.04, s=0.0, r=0.02))
-    lead = [
+    s = Song(140, 48, loop=True, spb=4)
+    prog_a = ["D", "Bm", "G", "A", "D", "F#m", "G", "A",
+              "Bm", "G", "D", "A", "G", "A", "D", "A"]
+    lead_a = [
         "D5:1 -:1 D5:1 F#5:1 A5:3 -:1", "B5:2 A5:1 F#5:1 D5:2 F#5:2",
         "G5:3 B5:1 D6:2 B5:2", "A5:3 G5:1 F#5:2 E5:2",
         "D5:1 -:1 D5:1 F#5:1 A5:3 -:1", "C#6:2 A5:1 F#5:1 C#5:2 F#5:2",
@@ -680,6 +676,18 @@ def stream_theme():
         "D6:2 B5:1 G5:1 D6:2 B5:2", "C#6:2 A5:1 E5:1 C#6:2 A5:2",
         "D6:3 A5:1 F#5:2 D5:2", "E5:2 F#5:2 G5:2 A5:2",
     ]
+    prog_b = ["G", "A", "F#m", "Bm", "G", "A", "D", "D",
+              "Em", "F#m", "G", "A", "Bm", "G", "E", "A"]
+    lead_b = [
+        "B5:2 A5:2 G5:2 F#5:2", "E5:2 F#5:1 G5:1 A5:4",
+        "F#5:3 E5:1 C#5:2 A4:2", "B4:4 D5:2 F#5:2",
+        "G5:2 B5:2 D6:3 -:1", "C#6:2 A5:2 E5:2 C#6:2",
+        "D6:4 A5:2 F#5:2", "D5:6 -:2",
+        "E5:2 G5:2 B5:2 G5:2", "F#5:2 A5:2 C#6:3 -:1",
+        "B5:2 G5:2 D5:2 G5:2", "A5:2 E5:2 C#5:2 E5:2",
+        "F#5:2 D5:2 B4:2 D5:2", "G5:2 B5:2 D6:2 B5:2",
+        "G#5:2 B5:2 E6:3 -:1", "C#6:2 A5:2 E5:2 G5:2",
+    ]
 
     def lead_note(m, sec, st):
         a = bell(m, sec, 0.1)
@@ -688,12 +696,31 @@ def stream_theme():
             b += [0.0] * (len(a) - len(b))
         return [p + q for p, q in zip(b, a + [0.0] * (len(b) - len(a)))]
 
-    s.melody("lead", lead, 0, lead_note, unit=2)
+    for first, prog, lead in ((0, prog_a, lead_a), (16, prog_b, lead_b), (32, prog_a, lead_a)):
+        for k_bar, sym in enumerate(prog):
+            bar = first + k_bar
+            b = bar * 16
+            root = bass_root(sym, 38)
+            for k, m in enumerate([root, root, root + 12, root, root, root, root + 12, root]):
+                s.put("bass", b + 2 * k, voice(hz(m), s.step * 1.4, "warmsaw", 0.26,
+                                               a=0.003, d=0.12, s=0.4, r=0.04))
+            notes = voicing(sym, 62, 3)
+            stabs = [(0, 3), (6, 2)] if bar % 4 != 3 else [(0, 3), (6, 2), (10, 2), (12, 3)]
+            for off, ln in stabs:
+                for m in notes:
+                    s.put("stabs", b + off, voice(hz(m), ln * s.step, "saw", 0.09,
+                                                  a=0.006, d=0.08, s=0.45, r=0.06))
+            tick = voicing(sym, 74, 3)
+            for k in range(16):
+                m = tick[[0, 1, 2, 1][k % 4]]
+                s.put("ticker", b + k, voice(hz(m), 0.03, "pulse25", 0.065 if k % 2 else 0.09,
+                                             a=0.001, d=0.04, s=0.0, r=0.02))
+        s.melody("lead", lead, first, lead_note, unit=2)
     k_s, sn_s, cl_s = kick(0.6, tau=0.11), snare(rng, 0.22), clap(rng, 0.28)
     hats = [hat(rng, 0.09) for _ in range(4)]
     ohat = hat(rng, 0.08, tau=0.09, length=0.2)
     crash_s = crash(rng, 0.12)
-    for bar in range(16):
+    for bar in range(s.bars):
         b = bar * 16
         for st in (0, 4, 8, 12):
             s.put("drums", b + st, k_s)
@@ -705,9 +732,9 @@ def stream_theme():
                 s.put("drums", b + st, ohat)
             else:
                 s.put("drums", b + st, hats[st % 4], 0.8 if st % 2 else 1.0)
-        if bar in (0, 8):
+        if bar % 16 in (0, 8):
             s.put("drums", b, crash_s)
-        if bar == 15:
+        if bar % 16 == 15:
             for k, f in enumerate((220.0, 180.0, 150.0, 120.0)):
                 s.put("drums", b + 12 + k, tom(f, 0.35))
     return s.render(post={"lead": lambda x: reverb(x, 0.18, circular=True),
@@ -715,32 +742,41 @@ def stream_theme():
 
 
 def epilogue_theme():
-    """Ending dialogue loop: warm and emotional, 76 bpm, 8 bars, no drums."""
+    """Ending dialogue loop: warm and emotional, 76 bpm, 24 bars (76 s), no drums: the
+    theme, a second section that lingers in A minor, the theme again."""
     rng = random.Random(33)
-    s = Song(76, 8, loop=True, spb=2)
-    prog = ["F", "G", "Em", "Am", "Dm", "G", "C", "C7"]
-    for bar, sym in enumerate(prog):
-        b = bar * 8
-        for m in voicing(sym, 53, 4):
-            s.put("pad", b, pad(m, s.step * 8, 0.022, "soft", a=0.7, r=1.2))
-        root = bass_root(sym, 36)
-        s.put("bass", b, voice(hz(root), s.step * 5.5, "soft", 0.28, a=0.02, d=1.5, s=0.5, r=0.4))
-        s.put("bass", b + 6, voice(hz(root + 7), s.step * 1.8, "soft", 0.2, a=0.02, d=0.6, s=0.5, r=0.2))
-        notes = voicing(sym, 60, 4) + [voicing(sym, 72, 1)[0]]
-        order = [0, 1, 2, 4, 3, 2, 1, 2]
-        for k in range(8):
-            m = notes[order[k]]
-            s.put("keys", b + k, ep(m, s.step * 1.6, 0.055 if k % 2 else 0.07))
-        s.put("shaker", b + 2, shaker(rng, 0.18))
-        s.put("shaker", b + 6, shaker(rng, 0.18))
-    lead = [
+    s = Song(76, 24, loop=True, spb=2)
+    prog_a = ["F", "G", "Em", "Am", "Dm", "G", "C", "C7"]
+    lead_a = [
         "C6:3 A5:1 G5:2 F5:2", "B5:3 A5:1 G5:4",
         "G5:3 E5:1 D5:2 E5:2", "E5:6 -:2",
         "F5:3 E5:1 D5:2 A5:2", "G5:3 F5:1 D5:2 B4:2",
         "C5:2 E5:2 G5:2 C6:2", "Bb5:4 A5:2 G5:2",
     ]
-    s.melody("lead", lead, 0, lambda m, sec, st: voice(hz(m), sec * 0.95, "flute", 0.11,
-                                                       a=0.07, d=0.6, s=0.75, r=0.3, vib=12, vib_delay=0.25))
+    prog_b = ["Am", "Em", "F", "C", "Dm", "Em", "F", "G"]
+    lead_b = [
+        "E5:3 C5:1 A4:2 C5:2", "B4:3 G4:1 E5:4",
+        "F5:3 E5:1 C5:2 A4:2", "G4:6 -:2",
+        "A4:2 D5:2 F5:2 A5:2", "G5:3 E5:1 B4:2 E5:2",
+        "A5:3 G5:1 F5:2 C5:2", "D5:4 B4:2 G4:2",
+    ]
+    for first, prog, lead in ((0, prog_a, lead_a), (8, prog_b, lead_b), (16, prog_a, lead_a)):
+        for k_bar, sym in enumerate(prog):
+            b = (first + k_bar) * 8
+            for m in voicing(sym, 53, 4):
+                s.put("pad", b, pad(m, s.step * 8, 0.022, "soft", a=0.7, r=1.2))
+            root = bass_root(sym, 36)
+            s.put("bass", b, voice(hz(root), s.step * 5.5, "soft", 0.28, a=0.02, d=1.5, s=0.5, r=0.4))
+            s.put("bass", b + 6, voice(hz(root + 7), s.step * 1.8, "soft", 0.2, a=0.02, d=0.6, s=0.5, r=0.2))
+            notes = voicing(sym, 60, 4) + [voicing(sym, 72, 1)[0]]
+            order = [0, 1, 2, 4, 3, 2, 1, 2]
+            for k in range(8):
+                m = notes[order[k]]
+                s.put("keys", b + k, ep(m, s.step * 1.6, 0.055 if k % 2 else 0.07))
+            s.put("shaker", b + 2, shaker(rng, 0.18))
+            s.put("shaker", b + 6, shaker(rng, 0.18))
+        s.melody("lead", lead, first, lambda m, sec, st: voice(hz(m), sec * 0.95, "flute", 0.11,
+                                                               a=0.07, d=0.6, s=0.75, r=0.3, vib=12, vib_delay=0.25))
     return s.render(post={"lead": lambda x: reverb(x, 0.35, room=0.84, circular=True),
                           "keys": lambda x: reverb(x, 0.3, room=0.84, circular=True),
                           "pad": lambda x: reverb(x, 0.25, circular=True)})
