@@ -143,7 +143,7 @@ TEST_F(GameDayTest, RefusedConfirmationWhenPowerIsOneBelowTheCost) {
     EXPECT_EQ(conf->powerText->color, (Color{1, 0.21960784f, 0.21960784f, 1}));
     // The button reads as disabled; a press changes nothing but says why.
     EXPECT_FALSE(conf->confirm->interactable());
-    EXPECT_EQ(conf->confirm->text->color, ButtonManager::kDisabled);
+    EXPECT_EQ(conf->confirm->text.get()->color, ButtonManager::kDisabled);
     auto sounding = [](SoundManager::ID id) {
         for (int ch = 0; ch < 5; ++ch)
             if (SoundManager::main->ids[ch] == id && SoundManager::main->time[ch] > 0) return true;
