@@ -60,6 +60,15 @@ SceneObject* Panel(SceneObject* parent, const std::string& name, const Box& box,
     return o;
 }
 
+SceneObject* StackedPanel(SceneObject* parent, const std::string& name, const Box& box, float spacing) {
+    SceneObject* p = Panel(parent, name, box);
+    auto* stack = p->Add<VerticalStack>();
+    stack->spacing = spacing;
+    stack->paddingTop = 14;
+    stack->paddingBottom = 14;
+    return p;
+}
+
 Label* Text(SceneObject* parent, const std::string& name, const Box& box, const std::string& text,
             const TextStyle& style) {
     SceneObject* o = Node(parent, name, box);

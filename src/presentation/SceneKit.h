@@ -46,6 +46,8 @@ SceneObject* Sprite(SceneObject* parent, const std::string& name, const std::str
 Animator* Animated(SceneObject* parent, const std::string& name, const std::string& firstSprite,
                    const std::string& controller, const Box& box);
 SceneObject* Panel(SceneObject* parent, const std::string& name, const Box& box, const std::string& sprite = "ui/panel");
+// A panel whose lines stack from the top with `spacing` between them, padded top and bottom.
+SceneObject* StackedPanel(SceneObject* parent, const std::string& name, const Box& box, float spacing);
 
 struct TextStyle {
     float size = 18;

@@ -171,11 +171,7 @@ ActConfirmationManager* BuildConfirmation(SceneObject* canvas) {
     SceneObject* root = Modal(canvas, "ActConfirmation");
     auto* conf = root->Add<ActConfirmationManager>();
     // The lines stack up and the panel fits them: a line an action does not use leaves no gap.
-    SceneObject* p = Panel(root, "Panel", At(0, -20, 320, 340));
-    auto* stack = p->Add<VerticalStack>();
-    stack->spacing = 6;
-    stack->paddingTop = 14;
-    stack->paddingBottom = 14;
+    SceneObject* p = StackedPanel(root, "Panel", At(0, -20, 320, 340), 6);
     Message(p, "Heading", Top(0, 0, 290, 24), 268, {16, kInk});
     conf->actName = Message(p, "ActName", Top(0, 0, 290, 36), 18, {24, kPrimary, HAlign::Center, VAlign::Middle, true});
     conf->normalName = Message(p, "NormalName", Top(0, 0, 290, 30), 22, {19, kInk, HAlign::Center, VAlign::Middle, true});

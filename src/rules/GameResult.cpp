@@ -55,11 +55,7 @@ MiniManager* BuildPerformance(SceneObject* canvas) {
 WhyPanel* BuildWhyPanel(SceneObject* canvas) {
     SceneObject* root = Modal(canvas, "Why");
     auto* why = root->Add<WhyPanel>();
-    SceneObject* p = Panel(root, "Panel", At(0, -20, 336, 520));
-    auto* stack = p->Add<VerticalStack>();
-    stack->spacing = 4;
-    stack->paddingTop = 14;
-    stack->paddingBottom = 14;
+    SceneObject* p = StackedPanel(root, "Panel", At(0, -20, 336, 520), 4);
     Message(p, "Heading", Top(0, 0, 300, 30), 321, {20, kInk, HAlign::Center, VAlign::Middle, true});
     Label* title = Text(p, "Game", Top(0, 0, 300, 26), "", {16, kPrimary, HAlign::Center, VAlign::Middle, true});
     auto* gv = title->object()->Add<DataGames>();

@@ -73,18 +73,18 @@ bool ReadVorbis(const std::filesystem::path& file, Raw& raw, std::string& why) {
 }
 
 bool ReadWav(const std::filesystem::path& file, Raw& raw, std::string& why) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &data, &len)) {
+    if (!SDL_LoadWAV(file.c_str(), &wav, &data, &len)) {
         why = SDL_GetError();
         return false;
     }
     raw.bytes.assign(data, data + len);
     SDL_FreeWAV(data);
-    raw.freq = spec.freq;
-    raw.channels = spec.channels;
-    raw.format = spec.format;
+    raw.freq = wav.freq;
+    raw.channels = wav.channels;
+    raw.format = wav.format;
     return true;
 }
 
