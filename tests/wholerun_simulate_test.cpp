@@ -2,7 +2,7 @@
 // and the chart made from them, and the bot's refusal to wait forever.
 #include <array>
 
-#include "app/Simulate.h"
+#include "app/SimReport.h"
 #include "wholerun_support.h"
 
 namespace {
@@ -30,6 +30,9 @@ TEST(Simulate, ARunSummaryReadsBackAsTheWorkerWroteIt) {
     Autoplay::RunRecord r = Record(77, false, 2, 4, 640, {150, 0, 320, 640}, {2, 1, 0, 1, 0});
     r.startDay = 0;
     r.errors = 3;
+    r.studies[4] = 2;
+    r.shops[3] = 1;
+    r.streams = {{2, 150}, {0, -40}};
     std::string error;
     auto back = sim::ParseRun(r.ToJson("random"), error);
     ASSERT_TRUE(back) << error;
@@ -41,6 +44,9 @@ TEST(Simulate, ARunSummaryReadsBackAsTheWorkerWroteIt) {
     EXPECT_EQ(back->daily, r.daily);
     EXPECT_TRUE(std::equal(r.actions, r.actions + Autoplay::kActions, back->actions));
     EXPECT_EQ(back->errors, 3);
+    EXPECT_EQ(back->studies[4], 2);
+    EXPECT_EQ(back->shops[3], 1);
+    EXPECT_EQ(back->streams, r.streams);
     for (const char* bad : {"", "{\"run\":1}", "not json", "{\"run\":1,\"seed\":-1}"}) {
         error.clear();
         EXPECT_FALSE(sim::ParseRun(bad, error)) << bad;
@@ -79,6 +85,80 @@ TEST(Simulate, TheReportSaysHowOftenRunsClearWhereTheOthersEndAndHowDaysWereSpen
     EXPECT_NE(report.find("play  12.5 %"), std::string::npos) << report;
     EXPECT_NE(report.find("Failed runs: 1"), std::string::npos) << report;
     EXPECT_NE(report.find("seed 9: the worker exited with code 5 (see /tmp/x)"), std::string::npos) << report;
+}
+
+TEST(Simulate, TheReportGivesEachGoalsHazardAmongTheRunsThatReachIt) {
+    std::vector<Autoplay::RunRecord> runs{
+        Record(1, false, 1, 2, 90, {0, 90}, {}), Record(2, false, 2, 4, 500, {150, 160, 300, 500}, {}),
+        Record(3, false, 2, 4, 500, {150, 160, 300, 500}, {}), Record(4, true, 3, 6, 20000, {}, {})};
+    runs[3].streams = {{3, 200}, {3, 100}, {3, 120}, {0, -50}};
+    std::string report = sim::Report(runs, {}, "steady", kGoals);
+    // Goal 1 ends 1 of 4; goal 2 ends both of the 3 that reach it; goal 3 none of 1.
+    EXPECT_NE(report.find("25.0 %  25.0 %"), std::string::npos) << report;
+    EXPECT_NE(report.find("50.0 %  66.7 %"), std::string::npos) << report;
+    EXPECT_NE(report.find("0.0 %   0.0 %"), std::string::npos) << report;
+    // Changes of 20, 10 and 12 % at three stars: the median is 12 %.
+    EXPECT_NE(report.find("  3 stars                               3          12.0 %        14.0 %"), std::string::npos)
+        << report;
+}
+
+TEST(Simulate, TheChoiceTableMarksAChoiceThatCostsMoreThanTenPointsOrThatTheBestNeverTakes) {
+    auto batch = [](const std::string& strategy, int clears, int shop3) {
+        sim::Batch b{strategy, {}, {}};
+        for (int i = 0; i < 100; ++i) {
+            b.runs.push_back(Record(static_cast<uint64_t>(i + 1), i < clears, 3, 6, 1000 + i, {}, {0, 0, 1, 3, 0}));
+            b.runs.back().shops[1] = 2;
+            b.runs.back().shops[3] = shop3;
+        }
+        return b;
+    };
+    const std::vector<sim::Choice> choices{{"holiday play outside", "holiday=play", "", 0, 0},
+                                           {"shop 1", "shop=1", "noshop=1", 2, 1},
+                                           {"shop 3", "shop=3", "noshop=3", 2, 3}};
+    // Within noise of the base, banning the bargain bin is not yet the best strategy.
+    std::vector<sim::Batch> batches{batch("steady", 50, 1), batch("steady:holiday=play", 45, 1),
+                                    batch("steady:shop=1", 38, 0), batch("steady:noshop=1", 47, 1),
+                                    batch("steady:shop=3", 52, 3), batch("steady:noshop=3", 55, 0)};
+    std::string table = sim::ChoiceTable(batches, choices);
+    auto row = [&](const std::string& label) {
+        size_t at = table.find("\n  " + label + " ");
+        return at == std::string::npos ? std::string() : table.substr(at + 1, table.find('\n', at + 1) - at - 1);
+    };
+    EXPECT_EQ(row("holiday play outside").find("DOMINATED"), std::string::npos) << table;
+    EXPECT_NE(row("shop 1").find("DOMINATED: forcing it costs more than 10 points"), std::string::npos) << table;
+    EXPECT_NE(row("shop 1").find("38.0 %  -12.0"), std::string::npos) << table;
+    EXPECT_EQ(row("shop 3").find("DOMINATED"), std::string::npos) << table;
+    EXPECT_NE(table.find("best steady:"), std::string::npos) << table;
+    // A clear lead over the base crowns the ban: the choice it bans is then never taken by the best.
+    batches.back() = batch("steady:noshop=3", 75, 0);
+    table = sim::ChoiceTable(batches, choices);
+    EXPECT_NE(table.find("best steady:noshop=3"), std::string::npos) << table;
+    EXPECT_NE(row("shop 3").find("the best never takes it"), std::string::npos) << table;
+}
+
+TEST(Simulate, BotRulesReadFromTheStrategyName) {
+    struct Case {
+        const char* text;
+        bool ok;
+    } cases[] = {{"steady", true},           {"steady:holiday=play", true},   {"steady:shop=3,nostudy=0,odds=75", true},
+                 {"random", true},           {"random:shop=1", false},        {"steady:holiday=nap", false},
+                 {"steady:shop=4", false},   {"steady:study=x", false},       {"steady:odds=101", false},
+                 {"steady:luck=1", false},   {"steady:shop=1,noshop=1", false}, {"careful", false}};
+    for (auto& c : cases) {
+        Autoplay::Strategy s;
+        Tactics t;
+        std::string error;
+        EXPECT_EQ(Autoplay::ParseStrategy(c.text, s, t, error), c.ok) << c.text << ": " << error;
+        EXPECT_EQ(error.empty(), c.ok) << c.text;
+    }
+    Autoplay::Strategy s;
+    Tactics t;
+    std::string error;
+    ASSERT_TRUE(Autoplay::ParseStrategy("steady:shop=2,nostudy=1,nostudy=3,odds=70,holiday=sleep", s, t, error));
+    EXPECT_EQ(t.holiday, Tactics::Holiday::Sleep);
+    EXPECT_EQ(t.odds, 70);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(t.ShopAllowed(p), p == 2) << p;
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(t.StudyAllowed(k), k != 1 && k != 3) << k;
 }
 
 TEST(Simulate, TheChartDrawsOneLinePerRunOnALogScale) {

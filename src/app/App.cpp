@@ -55,9 +55,10 @@ int RunProgram(const Options& o, Backend& backend, const char* firstScene) {
         }
     }
     std::unique_ptr<Autoplay> bot;
-    if (auto strategy = Autoplay::ParseStrategy(o.autoplay)) {
-        Autoplay::Settings s;
-        s.strategy = *strategy;
+    Autoplay::Settings s;
+    std::string error;
+    if (!o.autoplay.empty() && Autoplay::ParseStrategy(o.autoplay, s.strategy, s.tactics, error)) {
+        s.name = o.autoplay;
         s.runs = o.runs;
         s.summaryFile = o.runSummary;
         bot = std::make_unique<Autoplay>(s);

@@ -76,58 +76,39 @@ std::vector<SceneObject*> Tappables() {
     return out;
 }
 
-// ---- What the steady player knows of the rules
-
-double P(int id) { return DataParam::Value(id); }
-
-int Owned(int32_t id) { return static_cast<int>(std::count(SaveData::games.begin(), SaveData::games.end(), id)); }
-
-int Demand(int32_t id) {
-    const auto& d = DataGames::Get(id);
-    return formulas::DemandLeft(d.demand, std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), id));
-}
-
-double Multiplier(int demand) { return P(130 + std::clamp(demand, 0, 5)); }
-double Difficulty(const DataGames::Data& d) { return formulas::DifficultyFactor(P(89), d.difficulty); }
-
-// The success chance (0..1) of a game for a set of abilities, as the game reckons it.
-double Rate(const DataGames::Data& d, const double abilities[6]) {
-    return formulas::Fulfilment<double>(DataGames::Needs(d), {abilities[0], abilities[1], abilities[2], abilities[3], abilities[4]});
-}
-
-void Abilities(double out[6]) {
-    for (int i = 0; i < 6; ++i) out[i] = SaveData::Ability(i);
-}
-
-// The expected subscriber change of streaming a game today.
-double ExpectedGain(int32_t id, double rate) {
-    const auto& d = DataGames::Get(id);
-    double E = static_cast<double>(SaveData::enrollment);
-    double km = Difficulty(d) * Multiplier(Demand(id));
-    double grow = km * (P(54) + P(55)) / 200, lose = km * (P(52) + P(53)) / 200;
-    double floor = (P(50) + P(51)) / 2;
-    double win = E * (grow + P(140) / 100);
-    if (E + win < P(50)) win = floor * (1 + grow) - E;
-    double loss = E == 0 ? floor : -std::min(E, E * lose);
-    return rate * win + (1 - rate) * loss;
-}
-
-// The shop's chance (0..1) of finding a game for an option, and whether any is left.
-double ShopChance(int option) {
-    return std::clamp(formulas::ShopPercent(P(82 + option), P(100 + option), double(SaveData::param_INT)) / 100, 0.0, 1.0);
-}
-
 }  // namespace
 
 // ---- Names
 
-std::optional<Autoplay::Strategy> Autoplay::ParseStrategy(std::string_view name) {
-    if (name == "random") return Strategy::Random;
-    if (name == "steady") return Strategy::Steady;
-    return std::nullopt;
+bool Autoplay::ParseStrategy(std::string_view text, Strategy& strategy, Tactics& tactics, std::string& error) {
+    size_t colon = text.find(':');
+    std::string_view name = text.substr(0, colon);
+    if (name == "random") strategy = Strategy::Random;
+    else if (name == "steady") strategy = Strategy::Steady;
+    else {
+        error = "--autoplay takes random or steady, not \"" + std::string(name) + "\"";
+        return false;
+    }
+    tactics = Tactics{};
+    if (colon == std::string_view::npos) return true;
+    if (strategy == Strategy::Random) {
+        error = "the random bot takes no rules";
+        return false;
+    }
+    std::string why;
+    auto t = Tactics::Parse(text.substr(colon + 1), why);
+    if (!t) {
+        error = "--autoplay " + std::string(text) + ": " + why;
+        return false;
+    }
+    tactics = *t;
+    return true;
 }
 
-const char* Autoplay::StrategyName(Strategy s) { return s == Strategy::Random ? "random" : "steady"; }
+std::string Autoplay::Name() const {
+    if (!settings_.name.empty()) return settings_.name;
+    return settings_.strategy == Strategy::Random ? "random" : "steady";
+}
 
 const char* Autoplay::ActionName(int a) {
     static const char* const kNames[kActions] = {"stream", "study", "play", "sleep", "shop"};
@@ -148,6 +129,9 @@ std::string Autoplay::RunRecord::ToJson(const std::string& strategy) const {
     nlohmann::ordered_json acts = nlohmann::ordered_json::object();
     for (int a = 0; a < kActions; ++a) acts[ActionName(a)] = actions[a];
     j["actions"] = acts;
+    j["studies"] = studies;
+    j["shops"] = shops;
+    j["streams"] = streams;
     j["daily"] = daily;
     j["errors"] = errors;
     return j.dump();
@@ -271,6 +255,20 @@ void Autoplay::DayEnded(int day) {
         case 3: a = Shop; break;
     }
     if (a >= 0) ++current_.actions[a];
+    const int option = MainManager::actactIndex;
+    if (a == Study && option >= 0 && option < 6) ++current_.studies[option];
+    if (a == Shop && option >= 0 && option < 4) ++current_.shops[option];
+    if (a == Stream && !SaveData::addHistory.empty() && !SaveData::gameHistory.empty()) {
+        int64_t change = SaveData::addHistory.back();
+        int64_t before = SaveData::enrollment - change;
+        // Today's stream is already in the history: its stars are the ones left before it.
+        int32_t id = SaveData::gameHistory.back();
+        auto earlier = std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), id) - 1;
+        int stars = DataGames::Has(id) ? formulas::DemandLeft(DataGames::Get(id).demand, earlier) : 0;
+        if (before > 0)
+            current_.streams.emplace_back(std::min(stars, 5), static_cast<int>(std::clamp<int64_t>(
+                                                                    change * 1000 / before, -1000, 1000000)));
+    }
     size_t n = static_cast<size_t>(std::max(0, day - current_.startDay));
     while (current_.daily.size() < n) current_.daily.push_back(SaveData::enrollment);
     current_.day = day;
@@ -302,14 +300,14 @@ void Autoplay::EndRun() {
     records_.push_back(current_);
     const RunRecord& r = records_.back();
     std::string outcome = r.clear ? "final clear" : "game over at goal " + std::to_string(r.goal);
-    std::string line = std::string("autoplay ") + StrategyName(settings_.strategy) + " run " + std::to_string(r.run) +
+    std::string line = std::string("autoplay ") + Name() + " run " + std::to_string(r.run) +
                        " (seed " + std::to_string(r.seed) + "): " + outcome + " on day " + std::to_string(r.day) +
                        " with " + std::to_string(r.total) + " subscribers";
     Log::Write(line);
     std::cout << line << std::endl;
     if (!settings_.summaryFile.empty()) {
         std::ofstream out(settings_.summaryFile, std::ios::app);
-        out << r.ToJson(StrategyName(settings_.strategy)) << "\n";
+        out << r.ToJson(Name()) << "\n";
         if (!out) Log::Error("autoplay: cannot write the run summary to " + settings_.summaryFile);
     }
     if (static_cast<int>(records_.size()) >= settings_.runs) finished_ = true;
@@ -421,7 +419,7 @@ Autoplay::Intent Autoplay::DecideGame() {
         return Choose("result", Find("Canvas/ActResult/Panel/NextDay"));
     }
     if (plan_.day != SaveData::day && Active("Canvas/ActMainSelect") && settings_.strategy == Strategy::Steady)
-        plan_ = PlanDay();
+        plan_ = PlanDay(settings_.tactics);
     bool mine = plan_.day == SaveData::day;
     if (Active("Canvas/ActConfirmation")) {
         bool go = mine && MainManager::actType == plan_.act && SaveData::power >= MainManager::powerVar() &&
@@ -480,179 +478,4 @@ Autoplay::Intent Autoplay::StreamList() {
         return {Intent::Wheel, list, y < view_.y + view_.h / 2 ? -1.0f : 1.0f};
     }
     return {};
-}
-
-// ---- The steady player's day
-
-namespace {
-
-// The growth of a good stream and the loss of a flop, as fractions of the total.
-double Grow(const DataGames::Data& d, int demand) {
-    return Difficulty(d) * Multiplier(demand) * (P(54) + P(55)) / 200 + P(140) / 100;
-}
-double Lose(const DataGames::Data& d, int demand) {
-    return std::min(1.0, Difficulty(d) * Multiplier(demand) * (P(52) + P(53)) / 200);
-}
-
-// The expected log growth of one stream: what a run's total compounds by.
-double LogGain(const DataGames::Data& d, int demand, double rate) {
-    return rate * std::log1p(Grow(d, demand)) + (1 - rate) * std::log(std::max(1e-3, 1 - Lose(d, demand)));
-}
-
-// The mean gains of one study option.
-void StudyGains(int option, double gains[6]) {
-    std::fill(gains, gains + 6, 0.0);
-    double ok = P(80) / 100;
-    for (int k = 0; k < 4; ++k)
-        gains[formulas::kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
-}
-
-// The study option that lifts a game's odds the most.
-int BestStudy(const DataGames::Data& d, const double abilities[6]) {
-    int best = -1;
-    double bestLift = 0;
-    for (int o = 0; o < 6; ++o) {
-        double g[6], after[6];
-        StudyGains(o, g);
-        for (int i = 0; i < 6; ++i) after[i] = abilities[i] + g[i];
-        double l = Rate(d, after) - Rate(d, abilities);
-        if (l > bestLift + 1e-9) {
-            bestLift = l;
-            best = o;
-        }
-    }
-    return best;
-}
-
-// How many study days bring a game to the odds wanted, studying greedily (99: never).
-int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted) {
-    double a[6];
-    std::copy(abilities, abilities + 6, a);
-    for (int days = 0; days < 40; ++days) {
-        if (Rate(d, a) >= wanted) return days;
-        int o = BestStudy(d, a);
-        if (o < 0) return 99;
-        double g[6];
-        StudyGains(o, g);
-        for (int i = 0; i < 6; ++i) a[i] += g[i];
-    }
-    return 99;
-}
-
-}  // namespace
-
-Autoplay::Plan Autoplay::PlanDay() const {
-    constexpr double kGood = 0.9;  // odds worth spending a game's demand on
-    Plan plan;
-    plan.day = SaveData::day;
-    const int power = SaveData::power;
-    const double E = static_cast<double>(SaveData::enrollment);
-    double abilities[6];
-    Abilities(abilities);
-
-    // What a stale game (no demand left) brings at full odds: the baseline of a day.
-    double base = 1e9;
-    for (const auto& [id, d] : DataGames::data()) base = std::min(base, std::log1p(Grow(d, 0)));
-
-    // The owned games: today's best stream, the best fresh one at good odds, and
-    // the fresh one most worth studying for.
-    int32_t best = -1, ready = -1, target = -1;
-    double bestGain = -1e300, readyGain = -1e300, targetValue = 0;
-    for (int32_t id : SaveData::games) {
-        if (!DataGames::Has(id)) continue;
-        const auto& d = DataGames::Get(id);
-        int dem = Demand(id);
-        double rate = Rate(d, abilities);
-        double gain = E > 0 ? LogGain(d, dem, rate) : ExpectedGain(id, rate);
-        if (gain > bestGain) {
-            best = id;
-            bestGain = gain;
-        }
-        if (dem <= 0) continue;
-        if (rate >= kGood && gain > readyGain) {
-            ready = id;
-            readyGain = gain;
-        }
-        if (rate < kGood) {
-            double value = -StudyDays(d, abilities, kGood) * base;
-            for (int k = dem; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
-            if (value > targetValue) {
-                target = id;
-                targetValue = value;
-            }
-        }
-    }
-
-    // How far the goal is, and how many streams it takes at today's best.
-    const int daysLeft = SaveData::goalDay() - SaveData::day;
-    const double goal = static_cast<double>(SaveData::goalVal());
-    bool behind = E < goal;
-    double gainNow = std::max(bestGain, readyGain);
-    bool hurry = false;
-    if (behind && E > 0 && gainNow > 0.005) {
-        int streams = static_cast<int>(std::ceil(std::log(goal / E) / gainNow));
-        // Every few streams cost a day of rest.
-        int days = streams + (streams * DataParam::Int(70)) / std::max(1, DataParam::Int(146));
-        // Only in the last days: earlier, the usual plan grows the total faster.
-        hurry = daysLeft <= 2 && daysLeft <= days;
-    } else if (behind) {
-        hurry = daysLeft <= 1;  // the last day: only a stream can still make it
-    }
-
-    // Shop: the option most likely to find a game worth having.
-    int shopOption = -1;
-    double shopScore = 0;
-    for (int o = 0; o < 4; ++o) {
-        double sum = 0;
-        int n = 0;
-        for (const auto& [id, d] : DataGames::data()) {
-            if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            double value = -StudyDays(d, abilities, kGood) * base;
-            for (int k = d.demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
-            sum += std::max(0.0, value);
-            ++n;
-        }
-        if (n == 0) continue;
-        double score = ShopChance(o) * sum / n;
-        if (score > shopScore) {
-            shopScore = score;
-            shopOption = o;
-        }
-    }
-
-    auto cost = [](int act) { return DataParam::Int(70 + act); };
-    auto set = [&](int act, int option, int32_t game = -1) {
-        plan.act = act;
-        plan.option = option;
-        plan.game = game;
-    };
-    if (E == 0 && best >= 0) {
-        set(0, 0, best);  // a first stream always brings the floor
-    } else if (hurry && best >= 0 && (ready < 0 || bestGain > readyGain)) {
-        set(0, 0, best);
-    } else if (ready >= 0) {
-        set(0, 0, ready);
-    } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
-        set(1, BestStudy(DataGames::Get(target), abilities));
-    } else if (shopOption >= 0) {
-        set(3, shopOption);
-    } else if (best >= 0) {
-        set(0, 0, best);
-    } else {
-        set(1, 0);
-    }
-    if (plan.act == 1 && plan.option < 0) set(best >= 0 ? 0 : 1, 0, best);
-    // Rest when the power does not cover the day's plan.
-    if (power < cost(plan.act)) set(2, power + DataParam::Int(146) <= 100 ? 1 : 0);
-    std::string what = plan.act == 0   ? "stream game " + std::to_string(plan.game) + " (odds " +
-                                           std::to_string(static_cast<int>(
-                                               Rate(DataGames::Get(plan.game), abilities) * 100)) +
-                                           " %, demand " + std::to_string(Demand(plan.game)) + ")"
-                       : plan.act == 1 ? "study option " + std::to_string(plan.option) +
-                                             (target >= 0 ? " for game " + std::to_string(target) : "")
-                       : plan.act == 2 ? std::string(plan.option == 0 ? "play outside" : "sleep")
-                                       : "shop option " + std::to_string(plan.option);
-    Log::Write("autoplay: day " + std::to_string(SaveData::day + 1) + ", power " + std::to_string(power) + ", " +
-               std::to_string(SaveData::enrollment) + " subscribers: " + what);
-    return plan;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/Planner.h"
 #include "platform/Geometry.h"
 #include "platform/Input.h"
 
@@ -26,6 +27,9 @@ class SceneObject;
 //           of its best games, streams the game with the best odds and demand,
 //           and shops when its library runs thin
 //
+// The steady bot's day is chosen by the planner (Planner.h), under rules a tuner can
+// bend: "steady:holiday=play,noshop=3".
+//
 // A run goes from the boot logo (or the title) to the end of a career: the
 // final status screen and its back button, and after the final clear the
 // review panel's "back to title". Then the next run starts at the title with
@@ -33,11 +37,14 @@ class SceneObject;
 class Autoplay {
 public:
     enum class Strategy { Random, Steady };
-    static std::optional<Strategy> ParseStrategy(std::string_view name);
-    static const char* StrategyName(Strategy s);
+    // "random", "steady" or "steady:KEY=VALUE,…" (see Tactics); false with the reason otherwise.
+    static bool ParseStrategy(std::string_view text, Strategy& strategy, Tactics& tactics, std::string& error);
 
     struct Settings {
         Strategy strategy = Strategy::Steady;
+        Tactics tactics;
+        // How the strategy was asked for, for the run lines and summaries (empty: its plain name).
+        std::string name;
         int runs = 1;
         // Appends one JSON line per finished run (see RunRecord::ToJson).
         std::string summaryFile;
@@ -61,6 +68,11 @@ public:
         int64_t total = 0;       // subscribers at the end
         int startDay = 0;        // completed days when the run's first day began (a continued career)
         int actions[kActions] = {};
+        int studies[6] = {};     // study days by kind
+        int shops[4] = {};       // shopping trips by place
+        // Each stream on a channel that had subscribers: the demand stars it had, and the
+        // change in thousandths of the total before it.
+        std::vector<std::pair<int, int>> streams;
         std::vector<int64_t> daily;  // subscribers at the end of day 1, 2, …
         int errors = 0;          // error lines logged during the run
         std::string ToJson(const std::string& strategy) const;
@@ -87,13 +99,6 @@ private:
         SceneObject* target = nullptr;
         float wheel = 0;
     };
-    struct Plan {
-        int act = -1;     // MainManager::actType
-        int option = 0;   // study, holiday or shop option
-        int game = -1;    // the game to stream
-        int day = -1;     // the day this plan is for
-    };
-
     void Observe();
     void BeginRun();
     void DayEnded(int day);
@@ -106,8 +111,8 @@ private:
     Intent Choose(const std::string& screen, SceneObject* steadyPick);
     Intent TapIf(SceneObject* o);
     Intent StreamList();
-    Plan PlanDay() const;
     void Act(const Intent& in);
+    std::string Name() const;
 
     Settings settings_;
     std::mt19937_64 rng_;

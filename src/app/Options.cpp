@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/Autoplay.h"
+
 namespace {
 constexpr long long kMaxLong = std::numeric_limits<long long>::max();
 constexpr long long kMaxRuns = 1'000'000;
@@ -38,11 +40,15 @@ std::string Options::Usage() {
            "  --dump-state         at exit, print the saved state in memory as JSON\n"
            "  --dump-save          print the stored save as JSON and exit\n"
            "  --check-content      check the tables in content/CSV and exit\n"
-           "  --autoplay STRATEGY  a bot plays: random or steady\n"
+           "  --autoplay STRATEGY  a bot plays: random or steady; steady:KEY=VALUE,... bends its\n"
+           "                       rules: holiday=play|sleep|best, shop=N, noshop=N (shop place\n"
+           "                       0-3), study=N, nostudy=N (study kind 0-5), odds=P (percent)\n"
            "  --runs N             with --autoplay: play N runs in a row\n"
            "  --fast               headless with a coarse frame time (bots and tests)\n"
            "  --simulate N         with --autoplay: play N seeded runs in parallel and report\n"
            "  --report FILE.svg    with --simulate: draw subscribers by day\n"
+           "  --choices            with --simulate and steady: play every forced and banned\n"
+           "                       choice too, and show what each is worth\n"
            "  --content DIR        use another content folder\n"
            "  --debug              show the debug buttons\n";
 }
@@ -85,6 +91,7 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--input") { if (!value(o.inputFile)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
         else if (a == "--record-sound") { if (!value(o.soundRecording)) return false; }
+        else if (a == "--choices") o.choices = true;
         else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--run-summary") { if (!value(o.runSummary)) return false; }
         else if (a == "--autoplay") { if (!value(o.autoplay)) return false; }
@@ -123,8 +130,13 @@ bool Options::Parse(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
-    if (!o.autoplay.empty() && o.autoplay != "random" && o.autoplay != "steady") {
-        error = "--autoplay takes random or steady, not \"" + o.autoplay + "\"";
+    Autoplay::Strategy strategy = Autoplay::Strategy::Steady;
+    if (!o.autoplay.empty()) {
+        Tactics tactics;
+        if (!Autoplay::ParseStrategy(o.autoplay, strategy, tactics, error)) return false;
+    }
+    if (o.choices && (o.simulate == 0 || o.autoplay.empty() || strategy != Autoplay::Strategy::Steady)) {
+        error = "--choices needs --simulate N --autoplay steady";
         return false;
     }
     if (!o.soundRecording.empty() && o.headless) {

@@ -28,6 +28,7 @@ struct Options {
     int runs = 1;
     int simulate = 0;
     std::string report;
+    bool choices = false;
     std::string runSummary;  // hidden: a bot appends one JSON line per run (the --simulate workers)
     std::string contentDir;
 

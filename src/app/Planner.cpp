@@ -1,0 +1,310 @@
+#include "app/Planner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/DataGames.h"
+#include "data/DataParam.h"
+#include "platform/Log.h"
+#include "rules/Formulas.h"
+#include "rules/SaveData.h"
+
+// ---- The tuner's rules
+
+namespace {
+
+// A whole number in [lo, hi]; nullopt otherwise.
+std::optional<int> Number(std::string_view v, int lo, int hi) {
+    std::string s(v);
+    char* end = nullptr;
+    long n = std::strtol(s.c_str(), &end, 10);
+    if (s.empty() || *end != '\0' || n < lo || n > hi) return std::nullopt;
+    return static_cast<int>(n);
+}
+
+}  // namespace
+
+std::optional<Tactics> Tactics::Parse(std::string_view text, std::string& error) {
+    Tactics t;
+    while (!text.empty()) {
+        size_t comma = text.find(',');
+        std::string_view item = text.substr(0, comma);
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        size_t eq = item.find('=');
+        std::string key(item.substr(0, eq));
+        std::string_view value = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
+        auto bad = [&](const std::string& range) {
+            error = "\"" + std::string(item) + "\": " + key + " takes " + range;
+            return std::nullopt;
+        };
+        if (key == "holiday") {
+            if (value == "best") t.holiday = Holiday::Best;
+            else if (value == "play") t.holiday = Holiday::Play;
+            else if (value == "sleep") t.holiday = Holiday::Sleep;
+            else return bad("play, sleep or best");
+        } else if (key == "shop" || key == "noshop") {
+            auto n = Number(value, 0, 3);
+            if (!n) return bad("a shop place 0 to 3");
+            if (key == "shop") t.shop = *n;
+            else t.noShop[static_cast<size_t>(*n)] = true;
+        } else if (key == "study" || key == "nostudy") {
+            auto n = Number(value, 0, 5);
+            if (!n) return bad("a study kind 0 to 5");
+            if (key == "study") t.study = *n;
+            else t.noStudy[static_cast<size_t>(*n)] = true;
+        } else if (key == "odds") {
+            auto n = Number(value, 0, 100);
+            if (!n) return bad("a percentage 0 to 100");
+            t.odds = *n;
+        } else {
+            error = "unknown bot rule \"" + key + "\" (holiday, shop, noshop, study, nostudy, odds)";
+            return std::nullopt;
+        }
+    }
+    bool anyShop = false, anyStudy = false;
+    for (int p = 0; p < 4; ++p) anyShop = anyShop || t.ShopAllowed(p);
+    for (int k = 0; k < 6; ++k) anyStudy = anyStudy || t.StudyAllowed(k);
+    if (!anyStudy) {
+        error = "the rules leave no study kind to take";
+        return std::nullopt;
+    }
+    if (!anyShop) {
+        error = "the rules leave no shop place to visit";
+        return std::nullopt;
+    }
+    return t;
+}
+
+namespace {
+
+// ---- What the steady player knows of the rules
+
+double P(int id) { return DataParam::Value(id); }
+
+int Owned(int32_t id) { return static_cast<int>(std::count(SaveData::games.begin(), SaveData::games.end(), id)); }
+
+int Demand(int32_t id) {
+    const auto& d = DataGames::Get(id);
+    return formulas::DemandLeft(d.demand, std::count(SaveData::gameHistory.begin(), SaveData::gameHistory.end(), id));
+}
+
+double Multiplier(int demand) { return P(130 + std::clamp(demand, 0, 5)); }
+double Difficulty(const DataGames::Data& d) { return formulas::DifficultyFactor(P(89), d.difficulty); }
+
+// The success chance (0..1) of a game for a set of abilities, as the game reckons it.
+double Rate(const DataGames::Data& d, const double abilities[6]) {
+    return formulas::Fulfilment<double>(DataGames::Needs(d), {abilities[0], abilities[1], abilities[2], abilities[3], abilities[4]});
+}
+
+void Abilities(double out[6]) {
+    for (int i = 0; i < 6; ++i) out[i] = SaveData::Ability(i);
+}
+
+// The expected subscriber change of streaming a game today.
+double ExpectedGain(int32_t id, double rate) {
+    const auto& d = DataGames::Get(id);
+    double E = static_cast<double>(SaveData::enrollment);
+    double km = Difficulty(d) * Multiplier(Demand(id));
+    double grow = km * (P(54) + P(55)) / 200, lose = km * (P(52) + P(53)) / 200;
+    double floor = (P(50) + P(51)) / 2;
+    double win = E * (grow + P(140) / 100);
+    if (E + win < P(50)) win = floor * (1 + grow) - E;
+    double loss = E == 0 ? floor : -std::min(E, E * lose);
+    return rate * win + (1 - rate) * loss;
+}
+
+// The shop's chance (0..1) of finding a game for an option, and whether any is left.
+double ShopChance(int option) {
+    return std::clamp(formulas::ShopPercent(P(82 + option), P(100 + option), double(SaveData::param_INT)) / 100, 0.0, 1.0);
+}
+
+}  // namespace
+
+// ---- The steady player's day
+
+namespace {
+
+// The growth of a good stream and the loss of a flop, as fractions of the total.
+double Grow(const DataGames::Data& d, int demand) {
+    return Difficulty(d) * Multiplier(demand) * (P(54) + P(55)) / 200 + P(140) / 100;
+}
+double Lose(const DataGames::Data& d, int demand) {
+    return std::min(1.0, Difficulty(d) * Multiplier(demand) * (P(52) + P(53)) / 200);
+}
+
+// The expected log growth of one stream: what a run's total compounds by.
+double LogGain(const DataGames::Data& d, int demand, double rate) {
+    return rate * std::log1p(Grow(d, demand)) + (1 - rate) * std::log(std::max(1e-3, 1 - Lose(d, demand)));
+}
+
+// The mean gains of one study option.
+void StudyGains(int option, double gains[6]) {
+    std::fill(gains, gains + 6, 0.0);
+    double ok = P(80) / 100;
+    for (int k = 0; k < 4; ++k)
+        gains[formulas::kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
+}
+
+// The study option that lifts a game's odds the most.
+int BestStudy(const DataGames::Data& d, const double abilities[6], const Tactics& t) {
+    int best = -1;
+    double bestLift = 0;
+    for (int o = 0; o < 6; ++o) {
+        if (!t.StudyAllowed(o)) continue;
+        double g[6], after[6];
+        StudyGains(o, g);
+        for (int i = 0; i < 6; ++i) after[i] = abilities[i] + g[i];
+        double l = Rate(d, after) - Rate(d, abilities);
+        if (l > bestLift + 1e-9) {
+            bestLift = l;
+            best = o;
+        }
+    }
+    return best;
+}
+
+// How many study days bring a game to the odds wanted, studying greedily (99: never).
+int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted, const Tactics& t) {
+    double a[6];
+    std::copy(abilities, abilities + 6, a);
+    for (int days = 0; days < 40; ++days) {
+        if (Rate(d, a) >= wanted) return days;
+        int o = BestStudy(d, a, t);
+        if (o < 0) return 99;
+        double g[6];
+        StudyGains(o, g);
+        for (int i = 0; i < 6; ++i) a[i] += g[i];
+    }
+    return 99;
+}
+
+}  // namespace
+
+Plan PlanDay(const Tactics& tactics) {
+    const double kGood = tactics.odds / 100.0;  // odds worth spending a game's demand on
+    Plan plan;
+    plan.day = SaveData::day;
+    const int power = SaveData::power;
+    const double E = static_cast<double>(SaveData::enrollment);
+    double abilities[6];
+    Abilities(abilities);
+
+    // What a stale game (no demand left) brings at full odds: the baseline of a day.
+    double base = 1e9;
+    for (const auto& [id, d] : DataGames::data()) base = std::min(base, std::log1p(Grow(d, 0)));
+
+    // The owned games: today's best stream, the best fresh one at good odds, and
+    // the fresh one most worth studying for.
+    int32_t best = -1, ready = -1, target = -1;
+    double bestGain = -1e300, readyGain = -1e300, targetValue = 0;
+    for (int32_t id : SaveData::games) {
+        if (!DataGames::Has(id)) continue;
+        const auto& d = DataGames::Get(id);
+        int dem = Demand(id);
+        double rate = Rate(d, abilities);
+        double gain = E > 0 ? LogGain(d, dem, rate) : ExpectedGain(id, rate);
+        if (gain > bestGain) {
+            best = id;
+            bestGain = gain;
+        }
+        if (dem <= 0) continue;
+        if (rate >= kGood && gain > readyGain) {
+            ready = id;
+            readyGain = gain;
+        }
+        if (rate < kGood) {
+            double value = -StudyDays(d, abilities, kGood, tactics) * base;
+            for (int k = dem; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+            if (value > targetValue) {
+                target = id;
+                targetValue = value;
+            }
+        }
+    }
+
+    // How far the goal is, and how many streams it takes at today's best.
+    const int daysLeft = SaveData::goalDay() - SaveData::day;
+    const double goal = static_cast<double>(SaveData::goalVal());
+    bool behind = E < goal;
+    double gainNow = std::max(bestGain, readyGain);
+    bool hurry = false;
+    if (behind && E > 0 && gainNow > 0.005) {
+        int streams = static_cast<int>(std::ceil(std::log(goal / E) / gainNow));
+        // Every few streams cost a day of rest.
+        int days = streams + (streams * DataParam::Int(70)) / std::max(1, DataParam::Int(146));
+        // Only in the last days: earlier, the usual plan grows the total faster.
+        hurry = daysLeft <= 2 && daysLeft <= days;
+    } else if (behind) {
+        hurry = daysLeft <= 1;  // the last day: only a stream can still make it
+    }
+
+    // Shop: the option most likely to find a game worth having.
+    int shopOption = -1;
+    double shopScore = 0;
+    for (int o = 0; o < 4; ++o) {
+        if (!tactics.ShopAllowed(o)) continue;
+        double sum = 0;
+        int n = 0;
+        for (const auto& [id, d] : DataGames::data()) {
+            if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
+            double value = -StudyDays(d, abilities, kGood, tactics) * base;
+            for (int k = d.demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+            sum += std::max(0.0, value);
+            ++n;
+        }
+        if (n == 0) continue;
+        double score = ShopChance(o) * sum / n;
+        if (score > shopScore) {
+            shopScore = score;
+            shopOption = o;
+        }
+    }
+
+    int firstStudy = 0;
+    while (!tactics.StudyAllowed(firstStudy)) ++firstStudy;
+    auto cost = [](int act) { return DataParam::Int(70 + act); };
+    auto set = [&](int act, int option, int32_t game = -1) {
+        plan.act = act;
+        plan.option = option;
+        plan.game = game;
+    };
+    if (E == 0 && best >= 0) {
+        set(0, 0, best);  // a first stream always brings the floor
+    } else if (hurry && best >= 0 && (ready < 0 || bestGain > readyGain)) {
+        set(0, 0, best);
+    } else if (ready >= 0) {
+        set(0, 0, ready);
+    } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
+        set(1, BestStudy(DataGames::Get(target), abilities, tactics));
+    } else if (shopOption >= 0) {
+        set(3, shopOption);
+    } else if (best >= 0) {
+        set(0, 0, best);
+    } else {
+        set(1, firstStudy);
+    }
+    if (plan.act == 1 && plan.option < 0) {
+        if (best >= 0) set(0, 0, best);
+        else set(1, firstStudy);
+    }
+    // Rest when the power does not cover the day's plan: playing outside also trains, so it
+    // suits a day of study ahead; sleeping restores more, for the streams.
+    if (power < cost(plan.act)) {
+        bool play = tactics.holiday == Tactics::Holiday::Play;
+        if (tactics.holiday == Tactics::Holiday::Best)
+            play = plan.act == 1 || power + DataParam::Int(146) > 100;
+        set(2, play ? 0 : 1);
+    }
+    std::string what = plan.act == 0   ? "stream game " + std::to_string(plan.game) + " (odds " +
+                                           std::to_string(static_cast<int>(
+                                               Rate(DataGames::Get(plan.game), abilities) * 100)) +
+                                           " %, demand " + std::to_string(Demand(plan.game)) + ")"
+                       : plan.act == 1 ? "study option " + std::to_string(plan.option) +
+                                             (target >= 0 ? " for game " + std::to_string(target) : "")
+                       : plan.act == 2 ? std::string(plan.option == 0 ? "play outside" : "sleep")
+                                       : "shop option " + std::to_string(plan.option);
+    Log::Write("autoplay: day " + std::to_string(SaveData::day + 1) + ", power " + std::to_string(power) + ", " +
+               std::to_string(SaveData::enrollment) + " subscribers: " + what);
+    return plan;
+}
