@@ -43,6 +43,9 @@ std::string Messages(const std::string& privacyJa = "https://example.com/ja",
            "243,プライバシー,Privacy,\n"
            "244,ほかのゲーム,More games,\n"
            "253,Ver. 1,Ver. 1,\n"
+           "273,クイック,Quick days,\n"
+           "274,オン,On,\n"
+           "275,オフ,Off,\n"
            "300,Dev Team+ü,Dev Team+ü,\n";
 }
 
@@ -141,6 +144,26 @@ TEST_F(ConfigTest, LevelButtonsStepClampStoreAndSetTheVolumes) {
     }
 }
 
+TEST_F(ConfigTest, QuickDaysStartOffAndTheSwitchTurnsThemOnAndOffAndStoresThem) {
+    Build();
+    Label* caption = panel->Find("Quick")->GetInChildren<Label>();
+    EXPECT_EQ(SaveData::quick, 0);
+    EXPECT_EQ(caption->text(), "オフ");
+    for (int expected : {1, 0, 1}) {
+        Press("Quick");
+        EXPECT_EQ(SaveData::quick, expected);
+        EXPECT_EQ(KeyValueStore::main().GetInt("quick", -5), expected);
+        EXPECT_EQ(caption->text(), expected ? "オン" : "オフ");
+    }
+    // Kept with the sound levels: a new game (the save deleted) leaves it as it is.
+    SaveData::DeleteSave();
+    EXPECT_EQ(KeyValueStore::main().GetInt("quick", -5), 1);
+    SaveData::quick = 0;
+    SaveData::LoadOption();
+    EXPECT_EQ(SaveData::quick, 1);
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(ConfigTest, ChoosingALanguageRelabelsTheCanvasAtOnceAndStoresTheChoice) {
     Build();
     EXPECT_EQ(greeting->text(), "こんにちは");
@@ -188,12 +211,12 @@ TEST_F(ConfigTest, PanelFitsItsBoxWithTouchSizedControls) {
     World::main().Layout();
     RectF box = panel->WorldRect();
     EXPECT_FLOAT_EQ(box.w, 320);
-    EXPECT_FLOAT_EQ(box.h, 420);
+    EXPECT_FLOAT_EQ(box.h, 480);
     RectF area = canvas->WorldRect();
     EXPECT_NEAR(box.Center().x, area.Center().x, 0.01);
     EXPECT_NEAR(box.Center().y, area.Center().y, 0.01);
     std::vector<SceneObject*> controls;
-    for (const char* name : {"MusicDown", "MusicUp", "EffectsDown", "EffectsUp", "Privacy", "MoreGames", "Language"})
+    for (const char* name : {"MusicDown", "MusicUp", "EffectsDown", "EffectsUp", "Quick", "Privacy", "MoreGames", "Language"})
         controls.push_back(panel->Find(name));
     for (SceneObject* c : controls) {
         ASSERT_NE(c, nullptr);

@@ -8,10 +8,11 @@
 // frames as --fast does, and the test watches.
 class BotDriver {
 public:
-    BotDriver(GameHarness& g, Autoplay::Strategy strategy, int runs = 1) : g_(g) {
+    BotDriver(GameHarness& g, Autoplay::Strategy strategy, int runs = 1, bool quickDays = true) : g_(g) {
         Autoplay::Settings s;
         s.strategy = strategy;
         s.runs = runs;
+        s.quickDays = quickDays;
         bot = std::make_unique<Autoplay>(s);
         bot->onDayEnd = [](int day) { ExpectDayInvariants(day); };
         g_.frameTime = 0.1f;

@@ -188,6 +188,7 @@ bool Autoplay::Step(float frameTime) {
 }
 
 void Autoplay::Act(const Intent& in) {
+    if (in.kind == Intent::Tap || in.kind == Intent::Press) ++inputs_;
     switch (in.kind) {
         case Intent::Wait: return;
         case Intent::Press:
@@ -397,10 +398,7 @@ Autoplay::Intent Autoplay::DecideGame() {
         screen_ = "TV dialogue";
         return TapIf(Find("Canvas/TV/TalkBox"));
     }
-    if (Active("Canvas/TV")) {
-        screen_ = "TV";
-        return {};
-    }
+    if (Active("Canvas/TV")) return Animation("TV");
     if (Active("Canvas/Mini")) {
         screen_ = "performance";
         return {Intent::Press};
@@ -412,7 +410,8 @@ Autoplay::Intent Autoplay::DecideGame() {
         }
         return Choose("status screen", back);
     }
-    if (Active("Canvas/Config")) return Choose("settings", back);
+    if (Active("Canvas/Config"))
+        return Choose("settings", WantsQuickDays() ? Find("Canvas/Config/ConfigPanel/Quick") : back);
     if (Active("Canvas/ActResult")) {
         SceneObject* nextPage = Find("Canvas/ActResult/Panel/NextPage");
         if (Active(nextPage)) return Choose("result", nextPage);
@@ -448,6 +447,8 @@ Autoplay::Intent Autoplay::DecideGame() {
             go ? Find(std::string(kOptionPanels[k][0]) + "/Panel/Option" + std::to_string(plan_.option)) : back;
         return Choose(kOptionPanels[k][1], pick);
     }
+    if (Active("Canvas/ActMainSelect") && WantsQuickDays())
+        return Choose("action menu", Find("Canvas/ActMainSelect/ConfigButton"));
     if (Active("Canvas/ActMainSelect")) {
         SceneObject* pick = mine && plan_.act >= 0
                                 ? Find(std::string("Canvas/ActMainSelect/Actions/") + kActionButtons[plan_.act])
@@ -458,7 +459,16 @@ Autoplay::Intent Autoplay::DecideGame() {
         screen_ = "day banner";
         return {Intent::Press};
     }
-    screen_ = "day transition";
+    return Animation("day transition");
+}
+
+bool Autoplay::WantsQuickDays() const {
+    return settings_.strategy == Strategy::Steady && settings_.quickDays && !SaveData::quick;
+}
+
+Autoplay::Intent Autoplay::Animation(const std::string& screen) {
+    screen_ = screen;
+    if (SaveData::quick) return {Intent::Press};
     return {};
 }
 

@@ -52,6 +52,8 @@ public:
         double stallSeconds = 60;
         // On the first run, continue a saved career when the title offers one.
         bool continueSaved = true;
+        // The steady bot turns quick days on in the settings and taps through the waits.
+        bool quickDays = true;
     };
 
     // The actions a day can be spent on, as counted in a run's record.
@@ -86,6 +88,8 @@ public:
     bool failed() const { return failed_; }
     const std::string& failure() const { return failure_; }
     const std::vector<RunRecord>& records() const { return records_; }
+    // Taps and presses made so far.
+    int inputs() const { return inputs_; }
     // What the bot believes is on screen ("action menu", "day banner", …).
     const std::string& screen() const { return screen_; }
 
@@ -111,6 +115,9 @@ private:
     Intent Choose(const std::string& screen, SceneObject* steadyPick);
     Intent TapIf(SceneObject* o);
     Intent StreamList();
+    bool WantsQuickDays() const;
+    // A wait that a tap ends with quick days on: pressed through, else waited out.
+    Intent Animation(const std::string& screen);
     void Act(const Intent& in);
     std::string Name() const;
 
@@ -121,6 +128,7 @@ private:
     // Input in flight: the tap under way, and frames to let pass.
     Finger finger_;
     int cooldown_ = 0;
+    int inputs_ = 0;
 
     // Run bookkeeping.
     bool inRun_ = false;

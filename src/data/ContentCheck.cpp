@@ -255,7 +255,7 @@ constexpr MessageNeed kMessages[] = {
     {113, 113, "TV advert page"},
     {134, 134, "store id of the app"},
     {136, 136, "privacy policy address"},
-    {200, 272, "scene text"},
+    {200, 275, "scene text"},
     {280, 284, "debug button"},
     {300, 300, "developer id on the store"},
     {302, 302, "advert id"},

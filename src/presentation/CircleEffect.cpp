@@ -3,6 +3,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
+#include "rules/QuickDays.h"
 
 void CircleEffect::OnEnable() {
     switch (startMode) {
@@ -20,19 +21,23 @@ void CircleEffect::HideAllObjects() {
 
 Seq CircleEffect::CircleOut() {
     isFinish_ = false;
+    skipped_ = false;
     HideAllObjects();
     co_await OnCircleEffect(circleObjs[0], true);
     co_await OnCircleEffect(circleObjs[1], true);
     co_await OnCircleEffect(circleObjs[2], false);
+    if (skipped_) co_await NextFrame{};  // the tap that ended the wipe answers nothing else
     isFinish_ = true;
 }
 
 Seq CircleEffect::CircleIn() {
     isFinish_ = false;
+    skipped_ = false;
     HideAllObjects();
     circleInObj->SetActive(true);
     co_await OnCircleEffect(circleUnmaskObj, false);
     circleInObj->SetActive(false);
+    if (skipped_) co_await NextFrame{};
     isFinish_ = true;
 }
 
@@ -46,14 +51,24 @@ Seq CircleEffect::OnCircleEffect(Ref<SceneObject> target, bool isColorChange) {
     }
     time = 0;
     target->rect.localScale = {0, 0, 0};
+    // With quick days a tap ends the whole wipe: the discs after it grow at once.
+    if (skipped_) {
+        target->rect.localScale = {SCALE, SCALE, 1};
+        co_return;
+    }
     co_await NextFrame{};
     while (true) {
+        if (quick::Tapped()) {
+            skipped_ = true;
+            target->rect.localScale = {SCALE, SCALE, 1};
+            co_return;
+        }
         if (time > 0) {
             float s = time / (speed / SCALE);
             target->rect.localScale = {s, s, 1};
             if (s >= SCALE) co_return;
         }
-        time += timeMode == DeltaTimeMode::Unscale ? Time::unscaledDeltaTime : Time::deltaTime;
+        time += (timeMode == DeltaTimeMode::Unscale ? Time::unscaledDeltaTime : Time::deltaTime) * quick::Pace();
         co_await NextFrame{};
     }
 }

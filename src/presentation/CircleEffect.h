@@ -36,4 +36,5 @@ protected:
 
 private:
     bool isFinish_ = true;
+    bool skipped_ = false;  // a tap ended this wipe (quick days)
 };

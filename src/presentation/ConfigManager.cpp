@@ -28,6 +28,7 @@ void ConfigManager::RemapRefs(const RefMap& m) {
     m(bgm);
     m(drop);
     m(se);
+    m(quick);
     m(canvas);
 }
 
@@ -41,6 +42,8 @@ void ConfigManager::OnCreate() {
 void ConfigManager::SetUpdate() {
     bgm->SetText(std::to_string(SaveData::bgm));
     se->SetText(std::to_string(SaveData::se));
+    quick->textID = SaveData::quick ? kQuickOn : kQuickOff;
+    quick->SetText();
     drop->SetOptions({Localized(kJapaneseName), Localized(kEnglishName)});
     drop->SetValueWithoutNotify(SaveData::language);  // -1 (never chosen) shows no entry
 }
@@ -56,6 +59,12 @@ void ConfigManager::OnSE(int add) {
     SaveData::se = Step(SaveData::se, add);
     if (SoundManager::main) SoundManager::main->SetVolumeSE(SaveData::se);
     se->SetText(std::to_string(SaveData::se));
+    SaveData::SaveOption();
+}
+
+void ConfigManager::OnQuick() {
+    SaveData::quick = SaveData::quick ? 0 : 1;
+    SetUpdate();
     SaveData::SaveOption();
 }
 

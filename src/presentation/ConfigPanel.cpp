@@ -12,12 +12,12 @@
 #include "presentation/SceneKit.h"
 
 namespace {
-constexpr float kWidth = 320, kHeight = 420;
+constexpr float kWidth = 320, kHeight = 480;
 constexpr float kRowH = 48;      // buttons and the list stay above the 44-unit touch size
 constexpr float kLabelX = -92;   // left column: the row names
 constexpr float kNameW = 116;
 
-constexpr int kHeading = 242, kMusic = 239, kEffects = 240, kLanguage = 241;
+constexpr int kHeading = 242, kMusic = 239, kEffects = 240, kLanguage = 241, kQuick = 273;
 constexpr int kPrivacy = 243, kMoreGames = 244, kVersion = 253;
 
 kit::TextStyle Style(float size, bool bold = false) {
@@ -83,16 +83,23 @@ SceneObject* BuildConfigPanel(SceneObject* parent, SceneObject* canvas) {
         if (ConfigManager* c = cfg.get()) c->OnSE(add);
     });
 
-    const float languageY = top - 220;
+    kit::Message(panel, "QuickName", kit::At(kLabelX, top - 220, kNameW, kRowH), kQuick, Style(18, true));
+    ButtonManager* quick = kit::Button(panel, "Quick", kit::At(56, top - 220, 160, kRowH), ConfigManager::kQuickOff,
+                                       [cfg] {
+                                           if (ConfigManager* c = cfg.get()) c->OnQuick();
+                                       });
+    config->quick = quick->object()->GetInChildren<DataMes>();
+
+    const float languageY = top - 280;
     kit::Message(panel, "LanguageName", kit::At(kLabelX, languageY, kNameW, kRowH), kLanguage, Style(18, true));
 
-    kit::Button(panel, "Privacy", kit::At(0, top - 290, 260, kRowH), kPrivacy, [inf] {
+    kit::Button(panel, "Privacy", kit::At(0, top - 350, 260, kRowH), kPrivacy, [inf] {
         if (Infomation* i = inf.get()) i->ButtonPrivacyPolicy();
     });
-    kit::Button(panel, "MoreGames", kit::At(0, top - 348, 260, kRowH), kMoreGames, [inf] {
+    kit::Button(panel, "MoreGames", kit::At(0, top - 408, 260, kRowH), kMoreGames, [inf] {
         if (Infomation* i = inf.get()) i->ButtonStore();
     });
-    kit::Message(panel, "Version", kit::At(0, top - 398, kWidth - 40, 28), kVersion, Style(14));
+    kit::Message(panel, "Version", kit::At(0, top - 458, kWidth - 40, 28), kVersion, Style(14));
 
     // Last among the panel's children, so the open list lies over the buttons below it.
     config->drop = LanguageList(panel, languageY);

@@ -8,6 +8,7 @@
 #include "presentation/SoundManager.h"
 #include "presentation/TalkManager.h"
 #include "rules/MainManager.h"
+#include "rules/QuickDays.h"
 
 void TVManager::OnCreate() {
     body = object();
@@ -33,8 +34,10 @@ Seq TVManager::StartTV(bool isTitle) {
             .SetEase(Ease::OutBounce)
             .SetLoops(-1, LoopType::Yoyo);
     }
-    Tweens::AnchorPos(b, {0, 15, 0}, 0.5f).SetEase(Ease::OutBounce);
-    co_await WaitSeconds{0.5};
+    Tweens::AnchorPos(b, {0, 15, 0}, 0.5f / quick::Pace()).SetEase(Ease::OutBounce);
+    co_await quick::Wait(0.5);
+    // A tap may have cut the slide short: the set stands where it would have landed.
+    if (quick::On()) Tweens::Kill(b, true);
 }
 
 Seq TVManager::StartDialog(std::vector<int> talkID, std::vector<std::string> animeName) {
@@ -45,13 +48,15 @@ Seq TVManager::StartDialog(std::vector<int> talkID, std::vector<std::string> ani
     screen->object()->SetActive(true);
     // The screen switches on from the first frame, whatever its controller starts with.
     screen->Play("start", 0, 0);
+    screen->speed = quick::Pace();
     co_await WaitAnimationEnd("start", screen);
+    screen->speed = 1;
     screen->Play("play");
 
     man->object()->SetActive(true);
     man->speed = 0.6f;
     SoundManager::PlaySE(SoundManager::ID::on);
-    co_await WaitSeconds{0.8};
+    co_await quick::Wait(0.8);
 
     if (SoundManager::main) {
         SoundManager::main->StopBGM();
@@ -78,5 +83,9 @@ Seq TVManager::WaitAnimationEnd(std::string animeName, Ref<Animator> animator) {
     while (true) {
         if (animator->stateName() == animeName && animator->normalizedTime() > 1) co_return;
         co_await NextFrame{};
+        if (quick::Tapped()) {
+            co_await NextFrame{};
+            co_return;
+        }
     }
 }

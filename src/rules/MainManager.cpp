@@ -18,6 +18,7 @@
 #include "presentation/StoreLinks.h"
 #include "presentation/TVManager.h"
 #include "rules/ActResultManager.h"
+#include "rules/QuickDays.h"
 #include "rules/SaveData.h"
 
 namespace {
@@ -79,7 +80,7 @@ Seq MainManager::DayStart() {
     co_await cEffect->CircleIn();
     if (SoundManager::main) SoundManager::main->StopAll();
     SetBanner(true);
-    co_await WaitSeconds{0.1};
+    co_await quick::Wait(0.1);
     Sound(SoundManager::ID::day);
     while (!Input::AnyPressBegan()) co_await NextFrame{};
     Show(stars, false);
@@ -87,7 +88,9 @@ Seq MainManager::DayStart() {
     SetBanner(false);
     Show(mainBox, true);
     PlayPose(&*body);
-    co_await WaitSeconds{0.1};
+    // The menu unfolds; with quick days one tap unfolds it at once.
+    bool cut = false;
+    co_await quick::Wait(0.1, &cut);
     const Ref<Animator>* moyas[3] = {&moya1, &moya2, &moya3};
     for (int i = 0; i < 3; ++i) {
         const Ref<Animator>& m = *moyas[i];
@@ -97,10 +100,11 @@ Seq MainManager::DayStart() {
             m->Play(state);
         else
             m->Play(state, 0, moya1->normalizedTime());
-        co_await WaitSeconds{0.1};
+        co_await quick::Wait(0.1, &cut);
     }
-    Tweens::Size(&*panel, {232, 156}, 0.5f);
-    co_await WaitSeconds{0.5};
+    Tweens::Size(&*panel, {232, 156}, 0.5f / quick::Pace());
+    co_await quick::Wait(0.5, &cut);
+    if (quick::On()) Tweens::Kill(&*panel, true);
     powerText->SetEnabled(true);
     if (auto* m = powerText->object()->Get<DataMes>()) m->SetText();
     Show(actMainSelect, true);

@@ -10,6 +10,7 @@
 #include "presentation/SoundManager.h"
 #include "rules/ActResultManager.h"
 #include "rules/MainManager.h"
+#include "rules/QuickDays.h"
 
 namespace {
 struct Acting {
@@ -81,10 +82,15 @@ Seq MiniManager::SetPlay() {
     Vec2 at{iconpos.x + offset, iconpos.y};
     fukidashi->object()->rect.anchoredPosition = at;
     for (auto* o : {&icons, &cartridge, &power}) (*o)->rect.anchoredPosition = at;
+    // The acting out: with quick days twice as fast, and a tap shows the outcome at once.
     float timer = 0;
     while (timer < DataParam::Value(161)) {
-        timer += Time::deltaTime;
+        timer += Time::deltaTime * quick::Pace();
         co_await NextFrame{};
+        if (quick::Tapped()) {
+            co_await NextFrame{};
+            break;
+        }
     }
     bool success = ActResultManager::isSuccess;
     SoundManager::PlaySE(success ? SoundManager::ID::success : SoundManager::ID::fault);

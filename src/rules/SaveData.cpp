@@ -137,6 +137,7 @@ void SaveData::LoadOption() {
     bgm = InRange("bgm", LoadInt("bgm", bgm), 0, kMaxVolume, bgm);
     se = InRange("se", LoadInt("se", se), 0, kMaxVolume, se);
     language = InRange("language", LoadInt("language", language), -1, 1, language);
+    quick = InRange("quick", LoadInt("quick", quick), 0, 1, quick);
     Log::Write("LoadOption " + std::to_string(bgm) + " " + std::to_string(language));
 }
 
@@ -144,6 +145,7 @@ void SaveData::SaveOption() {
     store().SetInt("bgm", bgm);
     store().SetInt("se", se);
     store().SetInt("language", language);
+    store().SetInt("quick", quick);
     Log::Write("SaveOption " + std::to_string(language));
 }
 
@@ -152,6 +154,7 @@ void SaveData::DeleteSave() {
     store().SetInt("bgm", bgm);
     store().SetInt("se", se);
     store().SetInt("language", language);
+    store().SetInt("quick", quick);
     store().Flush();
 }
 
@@ -179,6 +182,7 @@ void SaveData::ResetForTests() {
     day = 0;
     bgm = se = 3;
     language = -1;
+    quick = 0;
     games.clear();
     addHistory.clear();
     dayHistory.clear();
@@ -198,5 +202,6 @@ std::string SaveData::ToJson() {
     j["bgm"] = bgm;
     j["se"] = se;
     j["language"] = language;
+    j["quick"] = quick;
     return j.dump(2);
 }

@@ -18,6 +18,8 @@ public:
     static inline int32_t bgm = 3;
     static inline int32_t se = 3;
     static inline int32_t language = -1;
+    // Quick days (0 off, 1 on): taps also end the waits that only show something happen.
+    static inline int32_t quick = 0;
     static inline std::vector<int32_t> games;
     static inline std::vector<int64_t> addHistory;
     static inline std::vector<int32_t> dayHistory;
