@@ -26,8 +26,8 @@ TEST(RobustInput, ASecondNextDayPressWhileTheDayChangesIsIgnored) {
     for (int day : {3, 4, 9}) {
         SCOPED_TRACE("day " + std::to_string(day + 1));
         GameHarness g;
-        robust::Pilot p(4);
-        g.Boot("Game", 4);  // a career that meets its first goal, on day 10
+        robust::Pilot p(2);  // a career that meets its first goal
+        g.Boot("Game", 2);
         HolidayUpToNextDay(g, p, day);
         g.TapAt(g.Find(kNextDay)->WorldRect().Center());
         g.Frames(2);

@@ -117,7 +117,7 @@ void ExpectSavingAgain(const Session& s, const std::string& db, const robust::Ro
     EXPECT_EQ(robust::CheckWhole(st.rows), "");
 }
 
-constexpr uint64_t kSeed = 4;  // a career that meets its first goal
+constexpr uint64_t kSeed = 2;  // a career that meets its first goal
 
 TEST(RobustStore, AFullDiskIsToldOnceAndTheLastSaveStaysReadable) {
     TempDir dir("fulldisk");
