@@ -157,8 +157,8 @@ TEST(RobustNewerSave, IsLeftAsItWasAndThePlayerIsTold) {
                   std::string::npos)
             << KeyValueStore::main().lastError();
         GameHarness g;
-        robust::Pilot p(4);
-        g.Boot("Title", 4, true);  // a career that meets its first goal: one career, one notice
+        robust::Pilot p(2);  // a career that meets its first goal: one career, one notice
+        g.Boot("Title", 2, true);
         EXPECT_TRUE(p.PlayDays(12, 40000)) << "play did not go on";
         EXPECT_EQ(p.saveFailedShown, 1);
         DataMes::Init();
