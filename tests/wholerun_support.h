@@ -12,7 +12,7 @@ public:
         Autoplay::Settings s;
         s.strategy = strategy;
         s.runs = runs;
-        s.quickDays = quickDays;
+        s.tactics.quickDays = quickDays;
         bot = std::make_unique<Autoplay>(s);
         bot->onDayEnd = [](int day) { ExpectDayInvariants(day); };
         g_.frameTime = 0.1f;

@@ -463,7 +463,7 @@ Autoplay::Intent Autoplay::DecideGame() {
 }
 
 bool Autoplay::WantsQuickDays() const {
-    return settings_.strategy == Strategy::Steady && settings_.quickDays && !SaveData::quick;
+    return settings_.strategy == Strategy::Steady && settings_.tactics.quickDays && !SaveData::quick;
 }
 
 Autoplay::Intent Autoplay::Animation(const std::string& screen) {

@@ -52,8 +52,6 @@ public:
         double stallSeconds = 60;
         // On the first run, continue a saved career when the title offers one.
         bool continueSaved = true;
-        // The steady bot turns quick days on in the settings and taps through the waits.
-        bool quickDays = true;
     };
 
     // The actions a day can be spent on, as counted in a run's record.

@@ -53,12 +53,16 @@ std::optional<Tactics> Tactics::Parse(std::string_view text, std::string& error)
             if (!n) return bad("a study kind 0 to 5");
             if (key == "study") t.study = *n;
             else t.noStudy[static_cast<size_t>(*n)] = true;
+        } else if (key == "quick") {
+            if (value == "on") t.quickDays = true;
+            else if (value == "off") t.quickDays = false;
+            else return bad("on or off");
         } else if (key == "odds") {
             auto n = Number(value, 0, 100);
             if (!n) return bad("a percentage 0 to 100");
             t.odds = *n;
         } else {
-            error = "unknown bot rule \"" + key + "\" (holiday, shop, noshop, study, nostudy, odds)";
+            error = "unknown bot rule \"" + key + "\" (holiday, shop, noshop, study, nostudy, odds, quick)";
             return std::nullopt;
         }
     }

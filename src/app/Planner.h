@@ -15,6 +15,7 @@ struct Tactics {
     int study = -1;                   // only this study kind (-1: any)
     std::array<bool, 6> noStudy{};    // study kinds never taken
     int odds = 90;                    // the least success chance, in percent, worth a fresh game's demand
+    bool quickDays = true;            // turn quick days on in the settings and tap through the waits
 
     bool ShopAllowed(int place) const { return (shop < 0 || shop == place) && !noShop[static_cast<size_t>(place)]; }
     bool StudyAllowed(int kind) const { return (study < 0 || study == kind) && !noStudy[static_cast<size_t>(kind)]; }

@@ -47,7 +47,7 @@ Session Play(int level) {
         store.Close();
     }
     std::string d = r.dir.string();
-    std::string cmd = std::string(STREAMER_GAME_PROGRAM) + " --seed 5 --autoplay steady --frames 1800 --renderer software" +
+    std::string cmd = std::string(STREAMER_GAME_PROGRAM) + " --seed 5 --autoplay steady:quick=off --frames 1800 --renderer software" +
                       " --data-dir " + d + " --log " + d + "/log.txt --record-sound " + d + "/mix.raw >" + d +
                       "/out.txt 2>&1";
     r.exitCode = std::system(cmd.c_str());
