@@ -229,6 +229,173 @@ void SplitLongWords(std::vector<Token>& toks, float maxWidth, const std::vector<
 
 int PixelSize(const RichRun& r, float pxPerUnit) { return std::max(1, static_cast<int>(std::lround(r.size * pxPerUnit))); }
 
+// The width of a line's tokens plus token `extra`, measured piece by piece as drawn.
+float DrawnWidth(const std::vector<Token>& toks, const std::vector<size_t>& line, size_t extra,
+                 const std::vector<RichRun>& runs, TextMetrics& m) {
+    float w = 0;
+    std::string text;
+    size_t run = SIZE_MAX;
+    int px = 0;
+    auto flush = [&] {
+        if (!text.empty()) w += m.Advance(text, px, runs[run].bold);
+        text.clear();
+    };
+    auto add = [&](size_t k) {
+        const Token& t = toks[k];
+        if (t.run != run || t.px != px) {
+            flush();
+            run = t.run;
+            px = t.px;
+        }
+        text += t.text;
+    };
+    for (size_t k : line) add(k);
+    add(extra);
+    flush();
+    return w;
+}
+
+// Lines as lists of token indices, before anything is placed.
+struct BrokenLines {
+    std::vector<std::vector<size_t>> lines{1};
+    std::vector<size_t> style{0};       // a token whose run sizes an empty line
+    std::vector<bool> wrapped{false};   // the line goes on from the one before it
+};
+
+// Greedy filling up to maxWidth (without `wrap`, only at newlines).
+BrokenLines BreakLines(const std::vector<Token>& toks, float maxWidth, bool wrap, const std::vector<RichRun>& runs,
+                       TextMetrics& m) {
+    BrokenLines out;
+    auto& lines = out.lines;
+    float x = 0;
+    bool wrappedStart = false;
+    for (size_t k = 0; k < toks.size(); ++k) {
+        const Token& t = toks[k];
+        if (t.kind == Token::Newline) {
+            out.style.back() = k;
+            lines.emplace_back();
+            out.style.push_back(k);
+            out.wrapped.push_back(false);
+            x = 0;
+            wrappedStart = false;
+            continue;
+        }
+        auto& cur = lines.back();
+        if (t.kind == Token::Space && cur.empty() && wrappedStart) continue;
+        // Words measured one by one come out a little narrower than the line they make
+        // (kerning, overhangs): the test measures the line as it would be drawn.
+        if (wrap && !cur.empty() && t.kind != Token::Space && x + t.width > maxWidth * 0.9f &&
+            DrawnWidth(toks, cur, k, runs, m) > maxWidth + 0.5f) {
+            std::vector<size_t> carry;
+            if (!t.breakBefore) {
+                // Move the tail from the last break opportunity along with this token.
+                for (size_t j = cur.size(); j-- > 1;) {
+                    if (toks[cur[j]].breakBefore) {
+                        carry.assign(cur.begin() + static_cast<long>(j), cur.end());
+                        cur.resize(j);
+                        break;
+                    }
+                }
+                // No opportunity at all: break here anyway rather than overflow.
+            }
+            lines.emplace_back();
+            out.style.push_back(k);
+            out.wrapped.push_back(true);
+            wrappedStart = true;
+            x = 0;
+            for (size_t c : carry) {
+                if (toks[c].kind == Token::Space && lines.back().empty()) continue;
+                lines.back().push_back(c);
+                x += toks[c].width;
+            }
+        }
+        lines.back().push_back(k);
+        x += t.width;
+    }
+    return out;
+}
+
+// A Japanese paragraph does not end on a lone character ("い。" on a line of its own):
+// the last break unit of the line before comes down to it when the two fit.
+void KeepLastCharacterCompany(BrokenLines& b, const std::vector<Token>& toks, float maxWidth,
+                              const std::vector<RichRun>& runs, TextMetrics& m) {
+    auto& lines = b.lines;
+    for (size_t li = 1; li < lines.size(); ++li) {
+        auto& last = lines[li];
+        auto& prev = lines[li - 1];
+        bool endsParagraph = li + 1 == lines.size() || !b.wrapped[li + 1];
+        if (!b.wrapped[li] || !endsParagraph || last.empty() || last.size() > 2 || prev.size() < 2) continue;
+        bool lone = true;
+        for (size_t j = 0; j < last.size(); ++j)
+            lone &= toks[last[j]].kind == Token::Cjk && (j == 0 || !toks[last[j]].breakBefore);
+        if (!lone) continue;
+        size_t j = prev.size() - 1;
+        while (j > 0 && !toks[prev[j]].breakBefore) --j;
+        if (j == 0) continue;
+        std::vector<size_t> joined(prev.begin() + static_cast<long>(j), prev.end());
+        joined.insert(joined.end(), last.begin(), last.end());
+        size_t end = joined.back();
+        joined.pop_back();
+        if (DrawnWidth(toks, joined, end, runs, m) > maxWidth + 0.5f) continue;
+        joined.push_back(end);
+        prev.resize(j);
+        last = std::move(joined);
+    }
+}
+
+// Broken lines become lines of pieces, each with its width, height, ascent and place.
+void MeasureLines(BrokenLines& b, const std::vector<Token>& toks, float pxPerUnit, float lineSpacing,
+                  const std::vector<RichRun>& runs, TextMetrics& m, TextLayout& out) {
+    auto widthOf = [&](const std::vector<size_t>& l) {
+        float w = 0, trailing = 0;
+        for (size_t k : l) {
+            w += toks[k].width;
+            trailing = toks[k].kind == Token::Space ? trailing + toks[k].width : 0;
+        }
+        return w - trailing;
+    };
+    auto& lines = b.lines;
+    float y = 0, maxW = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        auto& l = lines[li];
+        while (!l.empty() && toks[l.back()].kind == Token::Space) l.pop_back();
+        LaidLine line;
+        for (size_t k : l) {
+            const Token& t = toks[k];
+            if (line.pieces.empty() || line.pieces.back().run != t.run || line.pieces.back().px != t.px) {
+                LaidPiece p;
+                p.run = t.run;
+                p.px = t.px;
+                line.pieces.push_back(p);
+            }
+            line.pieces.back().text += t.text;
+        }
+        // Each piece is drawn as one string: place the next one where it really ends.
+        float at = 0;
+        for (auto& p : line.pieces) {
+            p.x = at;
+            at += m.Advance(p.text, p.px, runs[p.run].bold);
+        }
+        line.width = std::max(widthOf(l), at);
+        auto measureStyle = [&](size_t run, int size) {
+            line.height = std::max(line.height, m.Height(size, runs[run].bold));
+            line.ascent = std::max(line.ascent, m.Ascent(size, runs[run].bold));
+        };
+        for (auto& p : line.pieces) measureStyle(p.run, p.px);
+        if (line.pieces.empty()) {
+            size_t k = b.style[li];
+            size_t run = k < toks.size() ? toks[k].run : 0;
+            if (!runs.empty()) measureStyle(run, PixelSize(runs[std::min(run, runs.size() - 1)], pxPerUnit));
+        }
+        line.y = y;
+        y += line.height * (li + 1 < lines.size() ? lineSpacing : 1.0f);
+        maxW = std::max(maxW, line.width);
+        out.lines.push_back(std::move(line));
+    }
+    out.width = maxW;
+    out.height = y;
+}
+
 }  // namespace
 
 std::vector<RichRun> ParseRichText(std::string_view text, bool rich, float size, bool bold) {
@@ -328,156 +495,9 @@ TextLayout LayoutRichText(const std::vector<RichRun>& runs, float pxPerUnit, flo
         if (t.kind != Token::Newline) t.width = m.Advance(t.text, t.px, runs[t.run].bold);
     }
     if (wrap) SplitLongWords(toks, maxWidth, runs, m);
-
-    // Greedy filling: lines as lists of token indices.
-    std::vector<std::vector<size_t>> lines(1);
-    std::vector<size_t> lineStyle(1, 0);  // a token whose run sizes an empty line
-    std::vector<bool> wrapped(1, false);  // the line goes on from the one before it
-    float x = 0;
-    bool wrappedStart = false;
-    // The width of a line's tokens plus token `extra`, measured piece by piece as drawn.
-    auto DrawnWidth = [&](const std::vector<size_t>& l, size_t extra) {
-        float w = 0;
-        std::string text;
-        size_t run = SIZE_MAX;
-        int px = 0;
-        auto flush = [&] {
-            if (!text.empty()) w += m.Advance(text, px, runs[run].bold);
-            text.clear();
-        };
-        auto add = [&](size_t k) {
-            const Token& t = toks[k];
-            if (t.run != run || t.px != px) {
-                flush();
-                run = t.run;
-                px = t.px;
-            }
-            text += t.text;
-        };
-        for (size_t k : l) add(k);
-        add(extra);
-        flush();
-        return w;
-    };
-    auto widthOf = [&](const std::vector<size_t>& l) {
-        float w = 0, trailing = 0;
-        for (size_t k : l) {
-            w += toks[k].width;
-            trailing = toks[k].kind == Token::Space ? trailing + toks[k].width : 0;
-        }
-        return w - trailing;
-    };
-    for (size_t k = 0; k < toks.size(); ++k) {
-        const Token& t = toks[k];
-        if (t.kind == Token::Newline) {
-            lineStyle.back() = k;
-            lines.emplace_back();
-            lineStyle.push_back(k);
-            wrapped.push_back(false);
-            x = 0;
-            wrappedStart = false;
-            continue;
-        }
-        auto& cur = lines.back();
-        if (t.kind == Token::Space && cur.empty() && wrappedStart) continue;
-        // Words measured one by one come out a little narrower than the line they make
-        // (kerning, overhangs): the test measures the line as it would be drawn.
-        if (wrap && !cur.empty() && t.kind != Token::Space && x + t.width > maxWidth * 0.9f &&
-            DrawnWidth(cur, k) > maxWidth + 0.5f) {
-            std::vector<size_t> carry;
-            if (!t.breakBefore) {
-                // Move the tail from the last break opportunity along with this token.
-                for (size_t j = cur.size(); j-- > 1;) {
-                    if (toks[cur[j]].breakBefore) {
-                        carry.assign(cur.begin() + static_cast<long>(j), cur.end());
-                        cur.resize(j);
-                        break;
-                    }
-                }
-                // No opportunity at all: break here anyway rather than overflow.
-            }
-            lines.emplace_back();
-            lineStyle.push_back(k);
-            wrapped.push_back(true);
-            wrappedStart = true;
-            x = 0;
-            for (size_t c : carry) {
-                if (toks[c].kind == Token::Space && lines.back().empty()) continue;
-                lines.back().push_back(c);
-                x += toks[c].width;
-            }
-        }
-        lines.back().push_back(k);
-        x += t.width;
-    }
-
-    // A Japanese paragraph does not end on a lone character ("い。" on a line of its own):
-    // the last break unit of the line before comes down to it when the two fit.
-    for (size_t li = 1; li < lines.size(); ++li) {
-        auto& last = lines[li];
-        auto& prev = lines[li - 1];
-        bool endsParagraph = li + 1 == lines.size() || !wrapped[li + 1];
-        if (!wrapped[li] || !endsParagraph || last.empty() || last.size() > 2 || prev.size() < 2) continue;
-        bool lone = true;
-        for (size_t j = 0; j < last.size(); ++j)
-            lone &= toks[last[j]].kind == Token::Cjk && (j == 0 || !toks[last[j]].breakBefore);
-        if (!lone) continue;
-        size_t j = prev.size() - 1;
-        while (j > 0 && !toks[prev[j]].breakBefore) --j;
-        if (j == 0) continue;
-        std::vector<size_t> joined(prev.begin() + static_cast<long>(j), prev.end());
-        joined.insert(joined.end(), last.begin(), last.end());
-        size_t end = joined.back();
-        joined.pop_back();
-        if (DrawnWidth(joined, end) > maxWidth + 0.5f) continue;
-        joined.push_back(end);
-        prev.resize(j);
-        last = std::move(joined);
-    }
-
-    // Lines of pieces, with their metrics.
-    float y = 0, maxW = 0;
-    for (size_t li = 0; li < lines.size(); ++li) {
-        auto& l = lines[li];
-        while (!l.empty() && toks[l.back()].kind == Token::Space) l.pop_back();
-        LaidLine line;
-        float px = 0;
-        for (size_t k : l) {
-            const Token& t = toks[k];
-            if (line.pieces.empty() || line.pieces.back().run != t.run || line.pieces.back().px != t.px) {
-                LaidPiece p;
-                p.run = t.run;
-                p.px = t.px;
-                p.x = px;
-                line.pieces.push_back(p);
-            }
-            line.pieces.back().text += t.text;
-            px += t.width;
-        }
-        // Each piece is drawn as one string: place the next one where it really ends.
-        float at = 0;
-        for (auto& p : line.pieces) {
-            p.x = at;
-            at += m.Advance(p.text, p.px, runs[p.run].bold);
-        }
-        line.width = std::max(widthOf(l), at);
-        auto measureStyle = [&](size_t run, int size) {
-            line.height = std::max(line.height, m.Height(size, runs[run].bold));
-            line.ascent = std::max(line.ascent, m.Ascent(size, runs[run].bold));
-        };
-        for (auto& p : line.pieces) measureStyle(p.run, p.px);
-        if (line.pieces.empty()) {
-            size_t k = lineStyle[li];
-            size_t run = k < toks.size() ? toks[k].run : 0;
-            if (!runs.empty()) measureStyle(run, PixelSize(runs[std::min(run, runs.size() - 1)], pxPerUnit));
-        }
-        line.y = y;
-        y += line.height * (li + 1 < lines.size() ? lineSpacing : 1.0f);
-        maxW = std::max(maxW, line.width);
-        out.lines.push_back(std::move(line));
-    }
-    out.width = maxW;
-    out.height = y;
+    BrokenLines lines = BreakLines(toks, maxWidth, wrap, runs, m);
+    KeepLastCharacterCompany(lines, toks, maxWidth, runs, m);
+    MeasureLines(lines, toks, pxPerUnit, lineSpacing, runs, m, out);
     out.fits = out.height <= maxHeight + 0.5f && out.width <= maxWidth + 0.5f;
     return out;
 }
