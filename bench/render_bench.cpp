@@ -46,10 +46,7 @@ Offscreen& Screen() {
 
 SceneObject* Box(SceneObject* parent, const std::string& name, RectF r) {
     SceneObject* o = parent->AddChild(name);
-    o->rect.anchorMin = o->rect.anchorMax = {0, 0};
-    o->rect.pivot = {0, 0};
-    o->rect.anchoredPosition = {r.x, r.y};
-    o->rect.sizeDelta = {r.w, r.h};
+    o->PlaceAt(r);
     return o;
 }
 

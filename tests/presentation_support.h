@@ -28,6 +28,7 @@ constexpr float kDt = 1.0f / 60;
 struct SceneTest : ::testing::Test {
     std::vector<std::string> log;
     int sink = -1;
+    int casesBegun_ = 0;
 
     void SetUp() override {
         InstallEngine();
@@ -43,6 +44,14 @@ struct SceneTest : ::testing::Test {
         if (overrodeTables) {
             Resources::ClearOverrides();
             DataParam::ResetForTests();
+        }
+    }
+
+    // Each case of a table after the first starts on a fixture set up anew.
+    void NewCase() {
+        if (casesBegun_++ > 0) {
+            TearDown();
+            SetUp();
         }
     }
 

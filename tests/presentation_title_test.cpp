@@ -34,14 +34,9 @@ TEST_F(BootTitleTest, BootLogoIgnoresAnEarlyTapAndEndsAtALaterOne) {
         {"a tap in the first 0.5 s is not seen", 0.3, 0.5 + 4 + 1},
         {"a tap at 1 s ends the wait at once", 1.0, 1.0 + 1},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        NewCase();
         Load("Boot", BuildBootScene);
         ASSERT_NE(SoundManager::main, nullptr);
         bool soundSeen = false;
@@ -123,10 +118,7 @@ TEST_F(TitleTest, EmptyStoreStartsANewGameStraightAway) {
 TEST_F(TitleTest, StoredRunAtDayTwentyOffersToContinueOrStartAnew) {
     for (bool keepRun : {true, false}) {
         SCOPED_TRACE(keepRun ? "continue" : "new game");
-        if (!keepRun) {
-            TearDown();
-            SetUp();
-        }
+        NewCase();
         KeyValueStore& kv = KeyValueStore::main();
         kv.SetInt("day", 20);
         kv.SetInt("param_CHA", 55);
@@ -185,8 +177,7 @@ TEST_F(TitleTest, TitlePictureFollowsTheLanguage) {
     };
     for (const Case c : {Case{0, "title/title_j"}, Case{1, "title/title_e"}}) {
         SCOPED_TRACE(c.picture);
-        TearDown();
-        SetUp();
+        NewCase();
         KeyValueStore::main().SetInt("language", c.storedLanguage);
         LoadTitle();
         EXPECT_EQ(title->title->sprite, c.picture);

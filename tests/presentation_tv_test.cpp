@@ -93,10 +93,7 @@ TEST_F(TVTest, StartTVSlidesTheSetInFromBelowAndShowsTheBobbingTitle) {
 TEST_F(TVTest, OnePageDialogueClosesAfterOneTapOnceTypedAndTwoWhileTyping) {
     for (bool tapWhileTyping : {true, false}) {
         SCOPED_TRACE(tapWhileTyping ? "tap while typing" : "tap when typed");
-        if (!tapWhileTyping) {
-            TearDown();
-            SetUp();
-        }
+        NewCase();
         Run({90}, {"talk"});
         Open();
         EXPECT_EQ(tv->man->speed, 0.6f);

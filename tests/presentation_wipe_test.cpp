@@ -42,14 +42,9 @@ TEST_F(WipeTest, TheClockOfTheGrowthFollowsTheTimeMode) {
         {"real clock, game paused: grows", CircleEffect::DeltaTimeMode::Unscale, 0, true},
         {"scaled clock, normal speed", CircleEffect::DeltaTimeMode::Scale, 1, true},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        NewCase();
         fx->timeMode = c.mode;
         Time::timeScale = c.timeScale;
         fx->object()->SetActive(true);
@@ -118,14 +113,9 @@ TEST_F(WipeTest, TheStartModeDecidesWhatActivationRuns) {
         {CircleEffect::StartMode::Out, true, false},
         {CircleEffect::StartMode::In, false, true},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        if (!first) {
-            TearDown();
-            SetUp();
-        }
-        first = false;
+        NewCase();
         fx->startMode = c.mode;
         fx->object()->SetActive(true);
         Frame();

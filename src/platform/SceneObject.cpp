@@ -168,6 +168,13 @@ void SceneObject::Stretch() {
     rect.anchoredPosition = {0, 0};
 }
 
+void SceneObject::PlaceAt(RectF r) {
+    rect.anchorMin = rect.anchorMax = {0, 0};
+    rect.pivot = {0, 0};
+    rect.anchoredPosition = {r.x, r.y};
+    rect.sizeDelta = {r.w, r.h};
+}
+
 // ---- Behaviour
 
 void Behaviour::SetEnabled(bool on) { World::main().SetBehaviourEnabled(this, on); }

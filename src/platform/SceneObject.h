@@ -219,6 +219,7 @@ public:
     Vec2 Size() const;  // the rectangle's size
     void SetSize(Vec2 size);
     void Stretch();     // fill the parent
+    void PlaceAt(RectF r);  // by the bottom-left corner and the size, in the parent's units
 
     bool keepAlive() const { return keepAlive_; }
     bool destroyed() const { return destroyed_; }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "../game_harness.h"
-#include "platform/sdl/SdlBackend.h"
+#include "test_window.h"
 
 namespace fs = std::filesystem;
 
@@ -27,14 +27,7 @@ SDL_Surface* LoadArgb(const std::string& file) {
 class BusyScreensTest : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        WindowSettings o;
-        o.width = 540;
-        o.height = 960;
-        ASSERT_TRUE(ParseRendererKind(GetParam(), o.renderer));
-        std::string error;
-        backend_ = CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend_) << error;
-        ASSERT_TRUE(backend_->PollEvents());
+        ASSERT_NO_FATAL_FAILURE(OpenTestWindow(GetParam(), backend_));
     }
     void TearDown() override {
         ResetEngine();

@@ -18,6 +18,7 @@
 #include "platform/World.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlWindow.h"
+#include "test_window.h"
 
 namespace fs = std::filesystem;
 
@@ -31,17 +32,8 @@ protected:
     void SetUp() override {
         oldRoot_ = Resources::Root();
         Resources::SetRoot(fs::path(STREAMER_TEST_FIXTURES) / "sdl_content");
-        WindowSettings o;
-        o.width = 540;
-        o.height = 960;
-        ASSERT_TRUE(ParseRendererKind(GetParam(), o.renderer));
-        std::string error;
-        backend_ = CreateSdlBackend(o, error);
-        ASSERT_TRUE(backend_) << error;
+        ASSERT_NO_FATAL_FAILURE(OpenTestWindow(GetParam(), backend_));
         window_ = dynamic_cast<SdlWindow*>(backend_.get());
-        ASSERT_TRUE(backend_->PollEvents());
-        ASSERT_EQ(Platform::screenWidth, 540);
-        ASSERT_EQ(Platform::screenHeight, 960);
         canvas_ = World::main().CreateRoot("Canvas");
         canvas_->Stretch();
         Box(canvas_, "Background", {0, 0, 360, 640})->Add<Image>()->color = Color::Rgb(kBg.r, kBg.g, kBg.b);
@@ -56,10 +48,7 @@ protected:
     // A child placed by its bottom-left corner and size in the parent's units.
     static SceneObject* Box(SceneObject* parent, const char* name, RectF r) {
         SceneObject* o = parent->AddChild(name);
-        o->rect.anchorMin = o->rect.anchorMax = {0, 0};
-        o->rect.pivot = {0, 0};
-        o->rect.anchoredPosition = {r.x, r.y};
-        o->rect.sizeDelta = {r.w, r.h};
+        o->PlaceAt(r);
         return o;
     }
     static Label* Text(SceneObject* parent, const char* name, RectF r, const std::string& text, float size) {
