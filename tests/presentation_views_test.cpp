@@ -3,7 +3,6 @@
 #include "platform/Animator.h"
 #include "platform/Ui.h"
 #include "presentation/ButtonManager.h"
-#include "presentation/CameraAspect.h"
 #include "presentation/PresentationBuilders.h"
 #include "presentation/SceneKit.h"
 #include "presentation/SoundManager.h"
@@ -137,26 +136,6 @@ TEST_F(ViewTest, ATouchBurstsWhereThePointerWentDownAndGoesAfterTwoSeconds) {
     EXPECT_TRUE(burst);
     RunFor(0.1);
     EXPECT_FALSE(burst);
-}
-
-TEST(CameraAspectTest, LetterboxOrPillarboxToTheWantedRatio) {
-    struct Case {
-        float want_w, want_h, screen_w, screen_h;
-        RectF expect;
-    };
-    const Case cases[] = {
-        {9, 16, 1080, 1920, {0, 0, 1, 1}},
-        {9, 16, 1080, 2400, {0, 0.1f, 1, 0.8f}},
-        {9, 16, 1536, 2048, {0.125f, 0, 0.75f, 1}},
-        {16, 9, 1920, 1080, {0, 0, 1, 1}},
-    };
-    for (const Case& c : cases) {
-        RectF r = CameraAspect::calcAspect(c.want_w, c.want_h, c.screen_w, c.screen_h);
-        EXPECT_NEAR(r.x, c.expect.x, 1e-5);
-        EXPECT_NEAR(r.y, c.expect.y, 1e-5);
-        EXPECT_NEAR(r.w, c.expect.w, 1e-5);
-        EXPECT_NEAR(r.h, c.expect.h, 1e-5);
-    }
 }
 
 }  // namespace

@@ -69,12 +69,11 @@ TEST(WholeRun, TheFinalClearPlaysTheEpilogueAndTheCreditsThenDeletesTheSaveButNo
     GameHarness g;
     StoreSettings(2, 0, 1);
     // A career saved on day 30.
-    SaveData::ResetForTests();
-    SaveData::LoadOption();
-    SaveData::day = 30;
-    SaveData::enrollment = 5000;
-    SaveData::games = {5, 2, 1, 0};
-    SaveData::Save();
+    StoreCareer([] {
+        SaveData::day = 30;
+        SaveData::enrollment = 5000;
+        SaveData::games = {5, 2, 1, 0};
+    });
     g.Boot("Game", 7, true);
     ASSERT_EQ(SaveData::day, 30);
     ASSERT_TRUE(PressToTheMenu(g));

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "app/Autoplay.h"
@@ -73,6 +74,14 @@ inline void StoreSettings(int bgm, int se, int language) {
     kv.SetInt("se", se);
     kv.SetInt("language", language);
     kv.Flush();
+}
+
+// A career saved over the stored settings, as `fill` sets it.
+inline void StoreCareer(const std::function<void()>& fill) {
+    SaveData::ResetForTests();
+    SaveData::LoadOption();
+    fill();
+    SaveData::Save();
 }
 
 inline void ExpectSettingsKept(int bgm, int se, int language) {

@@ -55,17 +55,16 @@ TEST(WholeRun, AGameOverReturnsToTheTitleWithTheTenthDaySaveWhichContinues) {
 TEST(WholeRun, ANewGameFromTheContinuePanelStartsOnDayZeroAndKeepsTheSettings) {
     GameHarness g;
     StoreSettings(0, 5, 1);
-    SaveData::ResetForTests();
-    SaveData::LoadOption();
-    SaveData::day = 20;
-    SaveData::enrollment = 999;
-    SaveData::param_TEC = 12;
-    SaveData::power = 40;
-    SaveData::games = {7, 2, 1, 0};
-    SaveData::addHistory = {150, 30};
-    SaveData::dayHistory = {1, 2};
-    SaveData::gameHistory = {2, 2};
-    SaveData::Save();
+    StoreCareer([] {
+        SaveData::day = 20;
+        SaveData::enrollment = 999;
+        SaveData::param_TEC = 12;
+        SaveData::power = 40;
+        SaveData::games = {7, 2, 1, 0};
+        SaveData::addHistory = {150, 30};
+        SaveData::dayHistory = {1, 2};
+        SaveData::gameHistory = {2, 2};
+    });
     g.Boot("Title", 4, true);
     g.frameTime = 0.1f;
     EnterGame(g, "First");
