@@ -47,6 +47,10 @@ std::shared_ptr<MixerSession> MixerSession::Open(const SoundOutput& output, std:
     std::shared_ptr<MixerSession> s(new MixerSession());
     s->open_ = true;
     s->journal_ = recording;
+    // SDL_mixer keeps its device's id to itself; it is the one open device that plays
+    // (an id SDL never gave out reads as stopped).
+    for (SDL_AudioDeviceID id = 2; id < 64 && !s->device_; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) s->device_ = id;
     int freq = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
@@ -318,6 +322,7 @@ struct ChannelState {
                 if (part) play = part;
             }
         }
+        MixerSession::OutputHold hold(session);
         Mix_Volume(channel, MixVolume(volume));
         started = Mix_PlayChannel(channel, play, loop ? -1 : 0) >= 0;
         failed = !started;
@@ -346,12 +351,14 @@ public:
         bool changed = v != volume_;
         AudioPlayer::SetVolume(v);
         if (!session_->open()) return;
+        // Asked before the hold: the channel's state is never taken under the mixer's lock.
+        bool journal = changed && session_->journal() && clip_ && Active();
+        MixerSession::OutputHold hold(*session_);
         if (mode_ == Mode::Music && session_->musicOwner == this)
             Mix_VolumeMusic(MixVolume(v));
         else
             Mix_Volume(channel_, MixVolume(v));
-        if (changed && session_->journal() && clip_ && Active())
-            Journal(*session_, clip_->name + " volume " + Fixed(v, 4) + " on " + Where());
+        if (journal) Journal(*session_, clip_->name + " volume " + Fixed(v, 4) + " on " + Where());
     }
     void Play() override {
         float from = time_;
@@ -477,6 +484,7 @@ private:
         }
         if (music_ && loop_ && d->music) {
             // Volume and position go with the start, so that no buffer sounds before them.
+            MixerSession::OutputHold hold(*session_);
             Mix_VolumeMusic(MixVolume(volume_));
             if (Mix_FadeInMusicPos(d->music, -1, 0, from_) == 0) {
                 session_->musicOwner = this;
@@ -515,26 +523,32 @@ private:
 
     // Silences whatever this player sounds.
     void Halt() {
-        bool sounding = false;
         std::string where = Where();
+        auto stopped = [&](bool sounding) {
+            if (sounding && session_->journal() && clip_) Journal(*session_, clip_->name + " stops on " + where);
+        };
         {
+            // The channel's state first, then the mixer, as the decoding thread takes them.
             std::lock_guard<std::mutex> lk(state_->m);
             ++state_->token;
             if (state_->started && session_->open()) {
-                sounding = Mix_Playing(channel_);
+                MixerSession::OutputHold hold(*session_);
+                bool sounding = Mix_Playing(channel_);
                 Mix_HaltChannel(channel_);
+                stopped(sounding);
             }
             state_->started = false;
             state_->FreePart();
         }
         if (mode_ == Mode::Music && session_->musicOwner == this) {
             if (session_->open()) {
-                sounding = Mix_PlayingMusic();
+                MixerSession::OutputHold hold(*session_);
+                bool sounding = Mix_PlayingMusic();
                 Mix_HaltMusic();
+                stopped(sounding);
             }
             session_->musicOwner = nullptr;
         }
-        if (sounding && session_->journal() && clip_) Journal(*session_, clip_->name + " stops on " + where);
         mode_ = Mode::Idle;
     }
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <SDL2/SDL_audio.h>
+
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/sdl/SoundDecoder.h"
@@ -63,8 +65,27 @@ public:
     // A recording run logs where each sound starts and stops.
     bool journal() const { return journal_; }
     // Frames mixed so far: a sound started now begins at this frame of the output.
-    // Read it with the mixer locked.
+    // Read it under an OutputHold taken before the change.
     uint64_t mixedFrames() const { return mixed_.load(std::memory_order_relaxed); }
+
+    // In a recording run, no buffer is mixed while one is held, so that a change and
+    // the count of frames read after it name the same buffer (otherwise a busy machine
+    // can finish a buffer in between, and the journal names the next one). Elsewhere
+    // it holds nothing.
+    class OutputHold {
+    public:
+        explicit OutputHold(const MixerSession& s) : device_(s.journal_ ? s.device_ : 0) {
+            if (device_) SDL_LockAudioDevice(device_);
+        }
+        ~OutputHold() {
+            if (device_) SDL_UnlockAudioDevice(device_);
+        }
+        OutputHold(const OutputHold&) = delete;
+        OutputHold& operator=(const OutputHold&) = delete;
+
+    private:
+        SDL_AudioDeviceID device_;
+    };
 
     const void* musicOwner = nullptr;  // the player whose clip is in the mixer's music stream
 
@@ -74,6 +95,7 @@ private:
     static void OutputStage(void* session, uint8_t* stream, int len);
 
     bool open_ = false, journal_ = false, shaping_ = false;
+    SDL_AudioDeviceID device_ = 0;  // the mixer's, found when it opened; 0 if not found
     SampleFormat format_;
     std::atomic<uint64_t> mixed_{0};
     std::vector<bool> used_;
