@@ -96,7 +96,7 @@ namespace {
 // A light button that turns lilac while a pointer is on it.
 ButtonManager* ButtonBase(SceneObject* parent, const std::string& name, const Box& box, std::function<void()> handler) {
     SceneObject* o = Node(parent, name, box);
-    AddImage(o, "ui/button_light");
+    AddImage(o, "ui/button_light")->alsoShows = {"ui/button_light_hover"};
     auto* b = o->Add<ButtonManager>();
     b->spriteB = "ui/button_light";
     b->spriteA = "ui/button_light_hover";

@@ -119,7 +119,7 @@ void BuildActionPanels(SceneObject* canvas, MainManager* mm, ActConfirmationMana
     content->Add<VerticalStack>()->spacing = 6;
     scroll->content = content;
     SceneObject* row = Node(page0, "Row", Top(0, 0, 310, 52));
-    AddImage(row, "ui/button_light");
+    AddImage(row, "ui/button_light")->alsoShows = {"ui/button_light_hover"};
     auto* rb = row->Add<ButtonManager>();
     rb->spriteB = "ui/button_light";
     rb->spriteA = "ui/button_light_hover";

@@ -287,6 +287,25 @@ TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     EXPECT_EQ(sprites.rasterised(), done + 1);
 }
 
+TEST_P(WindowTest, ALookNotYetMadeIsDrawnFromAnotherRasterOfItsSprite) {
+    Image* img = Box(canvas_, "Button", {20, 20, 40, 40})->Add<Image>();
+    img->sprite = "test/split";
+    img->alsoShows = {"test/green"};
+    Render();
+    SpriteCache& sprites = window_->scene().sprites();
+    sprites.Finish();
+    size_t done = sprites.rasterised();
+    // The look it may switch to was made ahead with the scene.
+    img->sprite = "test/green";
+    SceneRenderer& scene = window_->scene();
+    EXPECT_TRUE(scene.Draw(window_->view(), 10, 0));
+    EXPECT_EQ(sprites.rasterised(), done);
+    // Twice the size, with no time to make it: its small raster serves, and the picture is whole.
+    img->object()->rect.sizeDelta = {80, 80};
+    EXPECT_TRUE(scene.Draw(window_->view(), 11, 0));
+    EXPECT_EQ(sprites.rasterised(), done);
+}
+
 TEST_P(WindowTest, AnOpaquePictureOverTheCanvasHidesOnlyWhatLiesUnderIt) {
     Box(canvas_, "Under", {20, 20, 80, 80})->Add<Image>()->color = {1, 0, 0, 1};
     // A clip outside the canvas ends its subtree early: the order of drawing still matches.

@@ -74,6 +74,7 @@ bool SceneRenderer::SceneChanged() {
 
 void SceneRenderer::QueueSceneSprites() {
     float s = rasterScale_;
+    sprites_.ForgetAhead();
     auto animExists = [](const std::string& name) {
         std::error_code ec;
         return !name.empty() && std::filesystem::is_regular_file(Resources::Root() / "anim" / (name + ".json"), ec);
@@ -88,6 +89,7 @@ void SceneRenderer::QueueSceneSprites() {
                     Vec2 px{std::abs(pl.size.x) * s, std::abs(pl.size.y) * s};
                     if (const Image* img = o.Get<Image>()) {
                         if (!img->sprite.empty()) sprites_.Request(img->sprite, s, px);
+                        for (const std::string& other : img->alsoShows) sprites_.Request(other, s, px);
                         if (const Animator* an = o.Get<Animator>(); an && animExists(an->controller))
                             if (const AnimController* ctl = AnimController::Load(an->controller))
                                 for (auto& [name, state] : ctl->states)
@@ -106,10 +108,11 @@ double SceneRenderer::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBudget) {
+bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBudget, bool patient) {
     view_ = view;
     frame_ = frame;
     makeBudget_ = makeBudget;
+    patient_ = patient;
     makeSpent_ = 0;
     complete_ = true;
     // A new scale (the window resized) gets new rasters once it has held for a
@@ -256,10 +259,9 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     SpriteCache::Status status;
     const SpriteCache::Texture* t =
         Making([&] { return sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing); });
-    // Just come to rest: the raster of its last frames of change serves while
-    // the one of its final size is made.
-    if (!t && status == SpriteCache::Status::NotYet && !fresh && !resizing)
-        t = sprites_.Peek(img.sprite, rasterScale_, px, true);
+    // A raster of another size (its last frames of change, another object's)
+    // serves, stretched, while the one of this size is made.
+    if (!t && status == SpriteCache::Status::NotYet) t = sprites_.Nearest(img.sprite, px);
     if (!t && status == SpriteCache::Status::NotYet) complete_ = false;
     if (!t) return;
     SDL_SetTextureColorMod(t->texture, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));

@@ -35,9 +35,10 @@ public:
     // background threads, and once the budget is spent everything not ready is
     // left out. Only the making counts, not the drawing: a screen slow to draw
     // still gets its new texts. False when something was left out. With no
-    // budget (kComplete) everything is made or waited for.
+    // budget (kComplete) everything is made or waited for. A `patient` draw
+    // also waits, within its budget, for the sprites the threads have begun.
     static constexpr double kComplete = 1e300;
-    bool Draw(const CanvasView& view, long long frame, double makeBudget);
+    bool Draw(const CanvasView& view, long long frame, double makeBudget, bool patient = false);
     // Makes textures of sprites rasterised in the background, for up to `budgetMs`.
     bool Upload(double budgetMs) { return sprites_.Upload(budgetMs); }
     static double Now();
@@ -67,7 +68,7 @@ private:
     bool SceneChanged();
     SpriteCache::Wait SpriteWait() const {
         return makeBudget_ >= kComplete   ? SpriteCache::Wait::Now
-               : makeSpent_ < makeBudget_ ? SpriteCache::Wait::Small
+               : makeSpent_ < makeBudget_ ? (patient_ ? SpriteCache::Wait::Begun : SpriteCache::Wait::Small)
                                           : SpriteCache::Wait::Never;
     }
     // Runs `make` (a look-up that may make a texture), counting its time as making.
@@ -87,6 +88,7 @@ private:
     CanvasView view_;
     long long frame_ = 0;
     double makeBudget_ = 0, makeSpent_ = 0;
+    bool patient_ = false;
     bool complete_ = true;
     float rasterScale_ = 0;             // pixels per unit that sprites and texts are made at
     float nextScale_ = 0;

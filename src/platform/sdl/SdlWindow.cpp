@@ -21,6 +21,7 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 constexpr double kMakeBudget = 0.008;
 constexpr double kUploadBudgetMs = 4;  // textures of background rasters, after each present
 constexpr int kMaxHeldFrames = 30;     // frames a new picture may wait for its sprites
+constexpr double kLongestGap = 0.030;  // between two pictures, as far as making allows
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts fonts, std::shared_ptr<MixerSession> audio)
@@ -110,6 +111,13 @@ void SdlWindow::Present() {
     // and then shows what is ready. Only the very first picture waits for all.
     bool mayHold = firstShown_ && heldFrames_ < kMaxHeldFrames;
     bool complete = scene_->Draw(view_, frame_, firstShown_ ? kMakeBudget : SceneRenderer::kComplete);
+    // Rather than keep the last picture a frame longer (a gap the eye sees),
+    // the time left before the next picture is due goes to making the rest,
+    // and the picture is drawn again.
+    if (!complete && lastPresented_ > 0) {
+        double left = lastPresented_ + kLongestGap - Seconds();
+        if (left > 0.002) complete = scene_->Draw(view_, frame_, left, true);
+    }
     bool hold = !complete && mayHold;
     double beforePresent = Seconds();
     if (hold) {

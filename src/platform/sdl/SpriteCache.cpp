@@ -72,6 +72,7 @@ void SpriteCache::Clear() {
     textures_.clear();
     files_.clear();
     failed_.clear();
+    ahead_.clear();
     bytes_ = 0;
 }
 
@@ -253,7 +254,8 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
     bool done = job && job->state == Job::Done;
     bool running = job && job->state == Job::Running;
     bool small = !plan.svg || std::max(plan.w * plan.h, plan.sliceW * plan.sliceH) <= kSmallPixels;
-    bool here = wait == Wait::Now || (wait == Wait::Small && small && !running);
+    bool here = wait == Wait::Now || ((wait == Wait::Small || wait == Wait::Begun) && small && !running) ||
+                (wait == Wait::Begun && running);
     if (!done && !here) {
         // Later, and before anything asked for only ahead.
         if (!job) {
@@ -298,9 +300,22 @@ const SpriteCache::Texture* SpriteCache::Peek(const std::string& id, float pixel
     return it == textures_.end() ? nullptr : &it->second;
 }
 
+const SpriteCache::Texture* SpriteCache::Nearest(const std::string& id, Vec2 drawPx) const {
+    const Texture* best = nullptr;
+    float bestOff = 0, want = std::max(drawPx.x * drawPx.y, 1.0f);
+    for (auto& [key, t] : textures_) {
+        if (key.size() <= id.size() || key.compare(0, id.size(), id) != 0 || key[id.size()] != '|') continue;
+        float off = std::abs(std::log(static_cast<float>(std::max(t.w * t.h, 1)) / want));
+        if (!best || off < bestOff) best = &t, bestOff = off;
+    }
+    return best;
+}
+
 void SpriteCache::Request(const std::string& id, float pixelScale, Vec2 drawPx) {
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, false, plan) || textures_.count(plan.key)) return;
+    if (!MakePlan(id, pixelScale, drawPx, false, plan)) return;
+    ahead_.insert(plan.key);
+    if (textures_.count(plan.key)) return;
     std::lock_guard<std::mutex> lk(mutex_);
     if (!jobs_.count(plan.key)) Enqueue(plan, false);
 }
@@ -346,7 +361,7 @@ size_t SpriteCache::pending() const {
 void SpriteCache::Trim(long long frame) {
     if (bytes_ <= kTrimAbove) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUse + kUnusedFrames < frame) {
+        if (it->second.lastUse + kUnusedFrames < frame && !ahead_.count(it->first)) {
             bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);

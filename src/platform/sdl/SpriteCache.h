@@ -42,6 +42,7 @@ public:
     enum class Wait {
         Now,    // rasterise it here, or wait for the thread doing it
         Small,  // rasterise it here if it is small and no thread has begun it
+        Begun,  // as Small, or wait for the thread that has begun it
         Never,  // only put it first in the queue
     };
     // The texture for drawing sprite `id` over `drawPx` pixels (the object's own
@@ -54,8 +55,13 @@ public:
                        Status* status = nullptr, bool resizing = false);
     // The texture when it is ready, without making or queueing anything.
     const Texture* Peek(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing = false);
-    // Queues the same raster for the background threads.
+    // The ready texture of sprite `id` nearest in size to `drawPx`, drawn
+    // stretched while the one of its own size is made; null when it has none.
+    const Texture* Nearest(const std::string& id, Vec2 drawPx) const;
+    // Queues the same raster for the background threads. What is asked for
+    // ahead is what the screen may show: Trim keeps it until ForgetAhead.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
+    void ForgetAhead() { ahead_.clear(); }
     // Makes textures of the rasters the threads finished, for up to `budgetMs`;
     // true when nothing is left to do.
     bool Upload(double budgetMs);
@@ -104,6 +110,7 @@ private:
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
+    std::unordered_set<std::string> ahead_;  // keys asked for ahead
     size_t rasterised_ = 0, bytes_ = 0, peakBytes_ = 0;
     int maxTexture_ = 4096;
 

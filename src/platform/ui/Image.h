@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/Geometry.h"
 #include "platform/SceneObject.h"
@@ -14,4 +15,7 @@ public:
     bool raycastTarget = true;
     bool preserveAspect = false;
     float cornerRadius = 0;  // plain rectangles only: rounded corners in units
+    // Sprites the image may be switched to (a button's look under the pointer),
+    // rasterised ahead with the scene's own.
+    std::vector<std::string> alsoShows;
 };
