@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/KeyValueStore.h"
@@ -339,6 +340,36 @@ TEST_P(WindowTest, OnlyTheOpaqueMiddleOfAPictureHidesWhatLiesUnderIt) {
     disc->rect.sizeDelta = {960, 1640};
     Render();
     EXPECT_COLOR(At(5, 5), 0x33, 0x66, 0xCC, 6);
+}
+
+TEST_P(WindowTest, ALargeDiscIsFilledInsideAndBlendedOnlyAtItsEdge) {
+    // Drawn large and opaque, the disc's middle is filled and only its edge
+    // stretched; a touch see-through, it is one stretched copy. The two agree
+    // but for the edge's rounding, and the tint holds inside.
+    Box(canvas_, "White", {0, 0, 360, 640})->Add<Image>();
+    Image* disc = Box(canvas_, "Disc", {-20, -30, 400, 700})->Add<Image>();
+    disc->sprite = "test/disc";
+    disc->color = {1, 0.5f, 0.5f, 1};
+    Render();
+    EXPECT_COLOR(At(180, 320), 0x33, 0x33, 0x66, 6);
+    std::vector<SDL_Color> filled;
+    for (int y = 0; y < shot_->h; ++y)
+        for (int x = 0; x < shot_->w; ++x) filled.push_back(Pixel(x, y));
+    disc->color.a = 254.0f / 255;
+    Render();
+    // The edge's rounding differs a pixel here and there; a band drawn wrong differs along a row.
+    int off = 0, worstRow = 0;
+    for (int y = 0; y < shot_->h; ++y) {
+        int far = 0;
+        for (int x = 0; x < shot_->w; ++x) {
+            int d = Diff(filled[static_cast<size_t>(y * shot_->w + x)], Pixel(x, y));
+            off += d > 12;
+            far += d > 200;
+        }
+        worstRow = std::max(worstRow, far);
+    }
+    EXPECT_LE(worstRow, 4) << "a row of a band unlike the whole copy";
+    EXPECT_LE(off, shot_->w * shot_->h / 100);
 }
 
 TEST_P(WindowTest, APngNineSliceKeepsItsBorderAtAnySize) {

@@ -277,9 +277,63 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
         list_.Copy(t->texture, nullptr, r, true, flip);
         return;
     }
-    SDL_Rect src{0, 0, t->w, t->h};
-    if (!CropToClip(src, r, list_.clip(), flip)) return;
-    list_.Copy(t->texture, &src, r, true, flip);
+    // Stretched large and opaque in the middle (the wipe's discs): the middle
+    // is filled, only the edge is stretched and blended.
+    if (flip == SDL_FLIP_NONE && Byte(a) == 255 && !t->plainRows.empty() && t->plain.a == 255 &&
+        r.w * r.h >= kSpansFrom)
+        return DrawSpans(*t, img.color, r);
+    DrawStretched(*t, r, flip, list_.clip());
+}
+
+void SceneRenderer::DrawStretched(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut) {
+    SDL_Rect src{0, 0, t.w, t.h};
+    if (!CropToClip(src, r, cut, flip)) return;
+    list_.Copy(t.texture, &src, r, true, flip);
+}
+
+void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r) {
+    const SDL_Rect clip = list_.clip();
+    SDL_Rect all = Snap(r), vis;
+    all = {all.x - 1, all.y - 1, all.w + 2, all.h + 2};
+    if (clip.w > 0 ? !SDL_IntersectRect(&all, &clip, &vis) : !SDL_IntersectRect(&all, &canvas_, &vis)) return;
+    const float kx = r.w / static_cast<float>(t.w), ky = r.h / static_cast<float>(t.h);
+    // As the renderer modulates a texel by the tint.
+    auto mod = [](Uint8 texel, float c) { return static_cast<Uint8>(texel * Byte(c) / 255); };
+    const SDL_Color fill{mod(t.plain.r, tint.r), mod(t.plain.g, tint.g), mod(t.plain.b, tint.b), 255};
+    auto stretched = [&](const SDL_Rect& cut) {
+        if (cut.w <= 0 || cut.h <= 0) return;
+        list_.SetClip(cut);
+        // Cut a little wider than the band, so that the copy's whole source
+        // pixels reach past its edges whatever the renderer rounds.
+        DrawStretched(t, r, SDL_FLIP_NONE, {cut.x - 2, cut.y - 2, cut.w + 4, cut.h + 4});
+    };
+    // The raster row a pixel row's centre is sampled at (between two rows when not whole).
+    auto rasterRow = [&](int py) { return static_cast<int>(std::floor((static_cast<float>(py) + 0.5f - r.y) / ky - 0.5f)); };
+    constexpr int kBand = 16;
+    for (int y = vis.y; y < vis.y + vis.h; y += kBand) {
+        SDL_Rect band{vis.x, y, vis.w, std::min(kBand, vis.y + vis.h - y)};
+        // The plain pixels of every raster row the band samples, with a row to spare either side.
+        int ry0 = std::clamp(rasterRow(band.y) - 1, 0, t.h - 1), ry1 = std::clamp(rasterRow(band.y + band.h - 1) + 2, 0, t.h - 1);
+        int lo = 0, hi = t.w;
+        for (int ry = ry0; ry <= ry1; ++ry) {
+            lo = std::max(lo, t.plainRows[static_cast<size_t>(ry)].x);
+            hi = std::min(hi, t.plainRows[static_cast<size_t>(ry)].y);
+        }
+        // The pixel columns sampled only from those, a pixel to spare either side.
+        int x0 = std::max(band.x, static_cast<int>(std::ceil(r.x + (static_cast<float>(lo) + 1.5f) * kx)) + 1);
+        int x1 = std::min(band.x + band.w, static_cast<int>(std::floor(r.x + (static_cast<float>(hi) - 1.5f) * kx)) - 1);
+        if (x1 - x0 < kBand) {
+            stretched(band);
+            continue;
+        }
+        stretched({band.x, band.y, x0 - band.x, band.h});
+        stretched({x1, band.y, band.x + band.w - x1, band.h});
+        list_.SetClip(clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
+        list_.Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)});
+    }
+    list_.SetClip(clip);
 }
 
 namespace {

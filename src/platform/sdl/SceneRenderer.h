@@ -54,6 +54,12 @@ public:
 private:
     void Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip);
     void DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha);
+    // A copy stretched over `r`, cut to `cut` in whole source pixels.
+    void DrawStretched(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut);
+    // A picture with a plain opaque middle stretched over `r`, in bands: the
+    // middle of each band filled, its ends stretched.
+    void DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r);
+    static constexpr float kSpansFrom = 256 * 256;  // pixels drawn, below which a stretched copy is cheap enough
     void DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
                     const SDL_Rect& clip);
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);

@@ -139,6 +139,7 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
     {
         r.core = OpaqueCore(s);
         r.opaque = r.core.w == s->w && r.core.h == s->h;
+        if (r.core.w > 0 && r.core.h > 0) PlainRows(s, r);
     }
     else
         r.error = SDL_GetError();
@@ -201,7 +202,27 @@ SDL_Rect SpriteCache::OpaqueCore(SDL_Surface* s) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, const Raster& r) {
+void SpriteCache::PlainRows(SDL_Surface* s, Raster& r) {
+    // Only pictures drawn large are worth it: their plain middle is filled, not stretched.
+    constexpr int kMinSide = 32;
+    if (s->w < kMinSide || s->h < kMinSide || s->format->BytesPerPixel != 4 || SDL_MUSTLOCK(s)) return;
+    auto row = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
+    const int mid = s->w / 2;
+    const Uint32 plain = row(s->h / 2)[mid];
+    r.plainRows.resize(static_cast<size_t>(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* p = row(y);
+        int x0 = mid, x1 = mid;
+        if (p[mid] == plain) {
+            while (x0 > 0 && p[x0 - 1] == plain) --x0;
+            while (x1 < s->w && p[x1] == plain) ++x1;
+        }
+        r.plainRows[static_cast<size_t>(y)] = {x0, x1};
+    }
+    SDL_GetRGBA(plain, s->format, &r.plain.r, &r.plain.g, &r.plain.b, &r.plain.a);
+}
+
+SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     SDL_Surface* s = r.surface;
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
     if (!tex) {
@@ -218,6 +239,8 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, const Raster& r
     t.h = s->h;
     t.opaque = r.opaque;
     t.core = r.core;
+    t.plain = r.plain;
+    t.plainRows = std::move(r.plainRows);
     SDL_FreeSurface(s);
     bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     peakBytes_ = std::max(peakBytes_, bytes_);

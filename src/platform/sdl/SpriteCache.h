@@ -35,6 +35,11 @@ public:
         int w = 0, h = 0;
         bool opaque = false;     // every pixel fully opaque: drawn without blending
         SDL_Rect core{};         // a centred rectangle of fully opaque pixels (all of them when opaque)
+        // When the middle pixel is opaque: its colour, and for each row the
+        // pixels [x, y) around the middle column that are all of it (a disc's
+        // chord); empty for other pictures.
+        SDL_Color plain{};
+        std::vector<SDL_Point> plainRows;
         long long lastUse = 0;
     };
     enum class Status { Ready, NotYet, Missing };
@@ -91,6 +96,8 @@ private:
         std::string error;
         bool opaque = false;
         SDL_Rect core{};
+        SDL_Color plain{};
+        std::vector<SDL_Point> plainRows;
     };
     struct Job {
         Plan plan;
@@ -101,7 +108,8 @@ private:
     static Raster Rasterise(const Plan& plan);
     static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan);
     static SDL_Rect OpaqueCore(SDL_Surface* s);
-    Texture* MakeTexture(const Plan& plan, const Raster& raster);
+    static void PlainRows(SDL_Surface* s, Raster& r);
+    Texture* MakeTexture(const Plan& plan, Raster& raster);
     void Enqueue(const Plan& plan, bool first);
     void StartThreads();
     void Run();
