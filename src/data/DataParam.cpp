@@ -20,6 +20,10 @@ void DataParam::Init() {
     if (isLoad) return;
     isLoad = true;
     table::Load(kResource, ParseRow, [](int64_t id, Data d) { data_.emplace(id, std::move(d)); });
+    constexpr int64_t kIndexed = 1024;
+    byId_.assign(static_cast<size_t>(kIndexed), nullptr);
+    for (const auto& [id, d] : data_)
+        if (id >= 0 && id < kIndexed) byId_[static_cast<size_t>(id)] = &d;
 }
 
 const std::map<int64_t, DataParam::Data>& DataParam::data() {
@@ -28,6 +32,8 @@ const std::map<int64_t, DataParam::Data>& DataParam::data() {
 }
 
 double DataParam::Value(int64_t id) {
+    if (isLoad && id >= 0 && static_cast<size_t>(id) < byId_.size())
+        if (const Data* row = byId_[static_cast<size_t>(id)]) return row->value;
     const auto& d = data();
     auto it = d.find(id);
     if (it == d.end())
@@ -42,4 +48,5 @@ int64_t DataParam::Long(int64_t id) { return formulas::Trunc<int64_t>(Value(id))
 void DataParam::ResetForTests() {
     isLoad = false;
     data_.clear();
+    byId_.clear();
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/SceneObject.h"
 
@@ -29,6 +30,10 @@ public:
     static inline bool isLoad = false;
     static inline std::map<int64_t, Data> data_;
     static void ResetForTests();
+
+private:
+    // The rows by id for the small ids the rules ask for many times a frame.
+    static inline std::vector<const Data*> byId_;
 
 protected:
     void OnCreate() override { Init(); }

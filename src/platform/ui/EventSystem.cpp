@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include <vector>
+
 #include "platform/ui/ClipRect.h"
 #include "platform/ui/FadeGroup.h"
 #include "platform/ui/Image.h"
@@ -9,7 +11,8 @@
 #include "platform/World.h"
 
 namespace {
-EventSystem* gCurrent = nullptr;
+Ref<EventSystem> gCurrent;
+std::vector<Ref<EventSystem>> gAll;  // in the order they were made
 
 bool IsTarget(const SceneObject* o) {
     for (auto& b : o->behaviours()) {
@@ -47,17 +50,17 @@ SceneObject* Receiver(SceneObject* hit) {
 }
 }  // namespace
 
+void EventSystem::Enrol() { gAll.emplace_back(this); }
+
 EventSystem* EventSystem::Current() {
-    if (gCurrent && gCurrent->alive() && gCurrent->isActiveAndEnabled()) return gCurrent;
+    if (EventSystem* e = gCurrent.get(); e && e->isActiveAndEnabled()) return e;
     gCurrent = nullptr;
-    // A scene without an active event system is not searched again until its tree changes.
-    static unsigned long long searched = 0;
-    if (searched == World::main().treeVersion()) return nullptr;
-    searched = World::main().treeVersion();
-    std::vector<EventSystem*> all;
-    for (auto& r : World::main().roots()) r->GetAllInChildren(all);
-    for (EventSystem* e : all)
-        if (e->isActiveAndEnabled()) return gCurrent = e;
+    std::erase_if(gAll, [](const Ref<EventSystem>& r) { return !r; });
+    for (const Ref<EventSystem>& r : gAll)
+        if (EventSystem* e = r.get(); e->isActiveAndEnabled()) {
+            gCurrent = e;
+            return e;
+        }
     return nullptr;
 }
 
@@ -65,7 +68,7 @@ void EventSystem::OnDisable() {
     if (SceneObject* h = hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
     hover_ = nullptr;
     pressed_ = nullptr;
-    if (gCurrent == this) gCurrent = nullptr;
+    if (gCurrent.get() == this) gCurrent = nullptr;
 }
 
 SceneObject* EventSystem::HitTest(Vec2 p) {

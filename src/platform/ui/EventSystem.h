@@ -7,6 +7,8 @@
 // element under the pointer. Does nothing while its object is inactive.
 class EventSystem : public BehaviourOf<EventSystem> {
 public:
+    EventSystem() { Enrol(); }
+    EventSystem(const EventSystem& o) : BehaviourOf<EventSystem>(o), hover_(o.hover_), pressed_(o.pressed_) { Enrol(); }
     static void Dispatch();  // runs in the input phase of every frame
     // The object that takes pointer events at a canvas point, if any.
     static SceneObject* HitTest(Vec2 canvasPoint);
@@ -25,4 +27,6 @@ private:
     Ref<SceneObject> hover_;
     Ref<SceneObject> pressed_;
     static EventSystem* Current();
+    // Every event system made, so that finding the active one walks no tree.
+    void Enrol();
 };
