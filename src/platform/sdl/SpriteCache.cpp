@@ -382,7 +382,8 @@ size_t SpriteCache::pending() const {
 }
 
 void SpriteCache::Trim(long long frame) {
-    if (bytes_ <= kTrimAbove) return;
+    // Looked over once a second: what has gone unused for ten can wait a second more.
+    if (bytes_ <= kTrimAbove || frame % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.lastUse + kUnusedFrames < frame && !ahead_.count(it->first)) {
             bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
