@@ -42,17 +42,22 @@ public:
 
         Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        auto final_suspend() noexcept {
-            struct Final {
-                bool await_ready() noexcept { return false; }
-                std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
-                    auto c = h.promise().continuation;
-                    return c ? c : std::noop_coroutine();
-                }
-                void await_resume() noexcept {}
-            };
-            return Final{};
-        }
+        // A nested sequence that ends resumes its caller at once. In the browser it
+        // hands the caller to the frame loop instead: symmetric transfer is lowered
+        // to wasm tail calls there, which the page's browsers may lack.
+        struct Final {
+            bool await_ready() noexcept { return false; }
+#ifdef __EMSCRIPTEN__
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+#else
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                auto c = h.promise().continuation;
+                return c ? c : std::noop_coroutine();
+            }
+#endif
+            void await_resume() noexcept {}
+        };
+        Final final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
     };

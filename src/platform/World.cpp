@@ -276,6 +276,22 @@ bool SeqState::orphaned() const {
     return false;
 }
 
+#ifdef __EMSCRIPTEN__
+void Seq::promise_type::Final::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+    promise_type& p = h.promise();
+    if (!p.continuation || !p.state) return;
+    p.state->leaf = p.continuation;
+    p.state->handoff = true;
+}
+#endif
+
+void SeqState::Resume() {
+    do {
+        handoff = false;
+        leaf.resume();
+    } while (handoff);
+}
+
 void NextFrame::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::Frame, 0); }
 void WaitSeconds::await_suspend(Seq::Handle h) { Suspend(h, SeqState::Wait::GameSeconds, Time::time + seconds); }
 void WaitRealSeconds::await_suspend(Seq::Handle h) {
@@ -310,7 +326,7 @@ void World::StartSequence(SceneObject* owner, Behaviour* ownerBehaviour, Seq seq
     raw->leaf = raw->root.handle();
     seqs_.push_back(std::move(st));
     raw->running = true;
-    raw->leaf.resume();
+    raw->Resume();
     raw->running = false;
     ReportSequenceFailure(raw);
 }
@@ -349,7 +365,7 @@ void World::ResumeSequences() {
         if (!ready) continue;
         st->running = true;
         st->wait = SeqState::Wait::None;
-        st->leaf.resume();
+        st->Resume();
         st->running = false;
         ReportSequenceFailure(st);
     }

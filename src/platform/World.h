@@ -23,6 +23,9 @@ public:
     long long frame = 0;
     bool stopped = false;
     bool running = false;
+    bool handoff = false;  // (browser) the leaf ended and `leaf` is now its caller, to resume at once
+    // Resumes the leaf, and the callers of each nested sequence that ends.
+    void Resume();
 };
 
 // The scene tree, the frame loop and the scenes. One per process.

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Builds the C libraries of the browser build (SDL2, freetype, SDL2_ttf,
+# SDL2_image, SDL2_mixer, SQLite, OpenSSL's libcrypto) with Emscripten, from
+# Debian's source packages of the same versions the desktop build links.
+# The result goes to a cache outside the clone and is reused by every clone:
+#   ${XDG_CACHE_HOME:-~/.cache}/streamer-days-web/<versions>/{include,lib}
+# Prints the cache folder as its last line. A first build takes about five
+# minutes; later calls return at once.
+# Needs: emscripten, dpkg-dev, tclsh (tcl), and the desktop -dev packages
+# (their versions name the sources to fetch).
+set -euo pipefail
+
+JOBS=${JOBS:-$(nproc)}
+say() { echo "web libraries: $*" >&2; }
+
+# The sources are pinned to the versions of the desktop packages.
+PKGS=(libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev
+  libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev sqlite3:libsqlite3-dev openssl:libssl-dev)
+declare -A VERSION
+key=""
+for p in "${PKGS[@]}"; do
+  src=${p%%:*} bin=${p#*:}
+  v=$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)
+  [ -n "$v" ] || { say "the Debian package $bin is not installed (its version pins the web build's $src)"; exit 1; }
+  VERSION[$src]=$v
+  key+="$src=$v;"
+done
+emver=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)
+key+="emscripten=$emver;script=$(sha256sum "$0" | cut -c1-12)"
+CACHE_ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/streamer-days-web
+OUT=$CACHE_ROOT/$(echo "$key" | sha256sum | cut -c1-16)
+if [ -f "$OUT/done" ]; then
+  echo "$OUT"
+  exit 0
+fi
+
+command -v emcmake >/dev/null || { say "emscripten is not installed (apt-get install emscripten)"; exit 1; }
+say "building once into $OUT (about five minutes; later builds reuse it)"
+start=$(date +%s)
+WORK=$OUT.work
+rm -rf "$WORK" "$OUT"
+mkdir -p "$WORK/src" "$OUT"
+# Debian keeps emscripten's Node modules where the machine's Node may not look.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
+
+# A private apt configuration: the machine's own Debian sources as deb-src,
+# with lists of their own, so the machine's apt settings stay as they are.
+APT=$WORK/apt
+mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial" "$APT/parts"
+{
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # Keep the stanzas signed by Debian's own keyring, turned into deb-src.
+    awk 'BEGIN{RS=""; ORS="\n\n"} /debian-archive-keyring/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
+  done
+} >"$APT/sources.sources"
+grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep -Ei 'debian' | sed 's/^deb /deb-src /' >"$APT/sources.list" || true
+[ -s "$APT/sources.sources" ] || [ -s "$APT/sources.list" ] || { say "no Debian source found in /etc/apt"; exit 1; }
+cp "$APT/sources.sources" "$APT/parts/debian.sources"
+APTOPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/parts"
+  -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "APT::Sandbox::User=root")
+t=$(date +%s)
+apt-get "${APTOPTS[@]}" -q update >"$WORK/apt-update.log" 2>&1 || { cat "$WORK/apt-update.log" >&2; exit 1; }
+fetch() {  # source version: false when the archive cannot hand it out whole
+  (cd "$WORK/src" && apt-get "${APTOPTS[@]}" -q source "$1=$2" >>"$WORK/apt-source.log" 2>&1)
+}
+for src in "${!VERSION[@]}"; do
+  fetch "$src" "${VERSION[$src]}" && continue
+  # A desktop package older or newer than the archive's sources (a security
+  # update): the archive's other versions of it stand in, newest first.
+  ok=false
+  for v in $(apt-cache "${APTOPTS[@]}" showsrc "$src" 2>/dev/null | awk '/^Version:/{print $2}' | sort -rV -u); do
+    if fetch "$src" "$v"; then
+      say "$src ${VERSION[$src]} is not in the archive's sources; built from $v"
+      ok=true
+      break
+    fi
+  done
+  $ok || { tail -20 "$WORK/apt-source.log" >&2; say "no source of $src could be fetched"; exit 1; }
+done
+say "sources fetched in $(($(date +%s) - t)) s"
+
+srcdir() { find "$WORK/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+P=$OUT
+CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREFIX_PATH="$P"
+  -DCMAKE_FIND_ROOT_PATH="$P" -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS=-O2)
+build() {  # name srcdir cmake-args...
+  local name=$1 dir=$2 t
+  shift 2
+  t=$(date +%s)
+  emcmake cmake -S "$dir" -B "$WORK/build-$name" "${CM[@]}" "$@" >"$WORK/$name.log" 2>&1 &&
+    cmake --build "$WORK/build-$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
+    cmake --install "$WORK/build-$name" >>"$WORK/$name.log" 2>&1 ||
+    { tail -40 "$WORK/$name.log" >&2; say "$name failed (log: $WORK/$name.log)"; exit 1; }
+  say "$name built in $(($(date +%s) - t)) s"
+}
+
+# SDL2: the Emscripten video and Web Audio backends, no threads.
+build sdl2 "$(srcdir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+  -DSDL_PTHREADS=OFF -DSDL2_DISABLE_SDL2MAIN=ON
+build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+build sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
+  -DSDL2_DIR="$P/lib/cmake/SDL2"
+build sdl2-image "$(srcdir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2_DIR="$P/lib/cmake/SDL2"
+build sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
+  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_WAVPACK=OFF -DSDL2MIXER_CMD=OFF -DSDL2_DIR="$P/lib/cmake/SDL2"
+
+# SQLite: the amalgamation made natively with tclsh, compiled with emcc.
+t=$(date +%s)
+sq=$(srcdir sqlite3)
+mkdir -p "$WORK/build-sqlite"
+(cd "$WORK/build-sqlite" && "$sq/configure" --disable-tcl >"$WORK/sqlite.log" 2>&1 && make -j "$JOBS" sqlite3.c >>"$WORK/sqlite.log" 2>&1) ||
+  { tail -40 "$WORK/sqlite.log" >&2; say "sqlite failed"; exit 1; }
+emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL=0 -c "$WORK/build-sqlite/sqlite3.c" -o "$WORK/build-sqlite/sqlite3.o"
+emar rcs "$P/lib/libsqlite3.a" "$WORK/build-sqlite/sqlite3.o"
+cp "$WORK/build-sqlite/sqlite3.h" "$P/include/"
+say "sqlite built in $(($(date +%s) - t)) s"
+
+# libcrypto alone (Base64 and MD5), generic C, no threads.
+t=$(date +%s)
+ossl=$(srcdir openssl)
+(cd "$ossl" && CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads no-shared no-dso \
+  no-engine no-afalgeng no-tests no-apps no-ui-console no-sock no-stdio --prefix="$P" --libdir=lib \
+  >"$WORK/openssl.log" 2>&1 &&
+  make -j "$JOBS" build_generated >>"$WORK/openssl.log" 2>&1 && make -j "$JOBS" libcrypto.a >>"$WORK/openssl.log" 2>&1) ||
+  { tail -40 "$WORK/openssl.log" >&2; say "openssl failed"; exit 1; }
+cp "$ossl/libcrypto.a" "$P/lib/"
+cp -r "$ossl/include/openssl" "$P/include/"
+say "libcrypto built in $(($(date +%s) - t)) s"
+
+rm -rf "$WORK"
+echo "$key" >"$OUT/done"
+say "all built in $(($(date +%s) - start)) s"
+echo "$OUT"
