@@ -45,55 +45,70 @@ bool PrepareProgram(const Options& o, std::string& error) {
     return true;
 }
 
-int RunProgram(const Options& o, Backend& backend, const char* firstScene) {
-    ScriptInput script;
-    if (!o.inputFile.empty()) {
+ProgramLoop::ProgramLoop(const Options& o, Backend& backend) : o_(o), backend_(backend) {}
+
+ProgramLoop::~ProgramLoop() {
+    if (!started_) return;
+    if (o_.dumpState) std::cout << DumpStateJson() << std::endl;
+    ResetEngine();
+    KeyValueStore::main().Close();
+}
+
+bool ProgramLoop::Start(const char* firstScene) {
+    if (!o_.inputFile.empty()) {
         std::string err;
-        if (!script.Load(o.inputFile, err)) {
+        if (!script_.Load(o_.inputFile, err)) {
             std::cerr << err << "\n";
-            return 2;
-        }
-    }
-    std::unique_ptr<Autoplay> bot;
-    Autoplay::Settings s;
-    std::string error;
-    if (!o.autoplay.empty() && Autoplay::ParseStrategy(o.autoplay, s.strategy, s.tactics, error)) {
-        s.name = o.autoplay;
-        s.runs = o.runs;
-        s.summaryFile = o.runSummary;
-        bot = std::make_unique<Autoplay>(s);
-    }
-    InstallEngine();
-    RegisterGameScenes(o.debug);
-    World::main().LoadSceneNow(firstScene);
-    long long frame = 0;
-    int code = 0;
-    auto feed = [&](float dt) {
-        if (!o.inputFile.empty() && !script.Step(dt)) {
-            code = 3;
+            code_ = 2;
             return false;
         }
-        if (bot && !bot->Step(dt)) {
-            code = 5;
+    }
+    Autoplay::Settings s;
+    std::string error;
+    if (!o_.autoplay.empty() && Autoplay::ParseStrategy(o_.autoplay, s.strategy, s.tactics, error)) {
+        s.name = o_.autoplay;
+        s.runs = o_.runs;
+        s.summaryFile = o_.runSummary;
+        bot_ = std::make_unique<Autoplay>(s);
+    }
+    InstallEngine();
+    RegisterGameScenes(o_.debug);
+    World::main().LoadSceneNow(firstScene);
+    started_ = true;
+    return true;
+}
+
+bool ProgramLoop::Step() {
+    auto feed = [this](float dt) {
+        if (!o_.inputFile.empty() && !script_.Step(dt)) {
+            code_ = 3;
+            return false;
+        }
+        if (bot_ && !bot_->Step(dt)) {
+            code_ = 5;
             return false;
         }
         return true;
     };
-    while (StepFrame(backend, feed)) {
-        ++frame;
-        if (std::string shot = script.TakeShot(); !shot.empty() && !backend.Screenshot(shot))
-            Log::Warning("no picture to write to " + shot + " (headless)");
-        if (script.quitRequested() || (bot && bot->finished())) break;
-        if (o.frames >= 0 && frame >= o.frames) {
-            if (!o.screenshot.empty() && !backend.Screenshot(o.screenshot)) {
-                std::cerr << "no picture to write to " << o.screenshot << " (the headless run has none)\n";
-                code = 4;
-            }
-            break;
+    if (!StepFrame(backend_, feed)) return false;
+    ++frame_;
+    if (std::string shot = script_.TakeShot(); !shot.empty() && !backend_.Screenshot(shot))
+        Log::Warning("no picture to write to " + shot + " (headless)");
+    if (script_.quitRequested() || (bot_ && bot_->finished())) return false;
+    if (o_.frames >= 0 && frame_ >= o_.frames) {
+        if (!o_.screenshot.empty() && !backend_.Screenshot(o_.screenshot)) {
+            std::cerr << "no picture to write to " << o_.screenshot << " (the headless run has none)\n";
+            code_ = 4;
         }
+        return false;
     }
-    if (o.dumpState) std::cout << DumpStateJson() << std::endl;
-    ResetEngine();
-    KeyValueStore::main().Close();
-    return code;
+    return true;
+}
+
+int RunProgram(const Options& o, Backend& backend, const char* firstScene) {
+    ProgramLoop loop(o, backend);
+    if (!loop.Start(firstScene)) return loop.code();
+    while (loop.Step()) {
+    }
+    return loop.code();
 }

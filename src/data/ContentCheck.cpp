@@ -349,16 +349,18 @@ std::vector<ContentProblem> FindContentProblems() {
     auto gameRows = c.Rows(kGames, true);
     auto staffRows = c.Rows(kStaff, false);
 
+    // The row readers are called through lambdas: the browser build's compiler
+    // (clang 14) emits a wrong type for a static member function passed bare.
     std::optional<std::map<int32_t, Entry<DataGames::Data>>> games;
     if (gameRows) {
-        games = c.Table<int32_t, DataGames::Data>(kGames, *gameRows, DataGames::ParseRow);
+        games = c.Table<int32_t, DataGames::Data>(kGames, *gameRows, [](const CsvRow& r) { return DataGames::ParseRow(r); });
         CheckGames(c, *games);
     }
     if (paramRows) {
-        auto params = c.Table<int64_t, DataParam::Data>(kParam, *paramRows, DataParam::ParseRow);
+        auto params = c.Table<int64_t, DataParam::Data>(kParam, *paramRows, [](const CsvRow& r) { return DataParam::ParseRow(r); });
         CheckParams(c, params, games ? &*games : nullptr);
     }
-    if (msgRows) CheckMessages(c, c.Table<int32_t, DataMes::Data>(kMsg, *msgRows, DataMes::ParseRow));
+    if (msgRows) CheckMessages(c, c.Table<int32_t, DataMes::Data>(kMsg, *msgRows, [](const CsvRow& r) { return DataMes::ParseRow(r); }));
     if (staffRows) CheckStaff(c, *staffRows);
     return std::move(c.found);
 }

@@ -1,6 +1,8 @@
 #include "data/CsvReader.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -138,6 +140,23 @@ bool IsDecimal(std::string_view s) {
     return i == s.size();
 }
 
+// std::from_chars for floating point, where the C++ library has it; the
+// browser build's (libc++ 13) has not, and gets strtod in the "C" locale
+// (the text is already known to be a plain decimal).
+template <class T>
+std::from_chars_result FromChars(std::string_view s, T& v) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(s.data(), s.data() + s.size(), v);
+#else
+    std::string text(s);
+    char* end = nullptr;
+    errno = 0;
+    v = static_cast<T>(std::strtod(text.c_str(), &end));
+    std::errc ec = errno == ERANGE ? std::errc::result_out_of_range : end == text.c_str() ? std::errc::invalid_argument : std::errc();
+    return {s.data() + (end - text.c_str()), ec};
+#endif
+}
+
 template <class T>
 T ParseReal(const std::string& a) {
     if (a.empty()) return 0;
@@ -146,7 +165,7 @@ T ParseReal(const std::string& a) {
     bool neg = s[0] == '-';
     if (s[0] == '+' || s[0] == '-') s.remove_prefix(1);
     T v{};
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [ptr, ec] = FromChars(s, v);
     if (ec == std::errc::result_out_of_range) {
         // Too small rounds to zero; too large is an error.
         size_t epos = s.find_first_of("eE");

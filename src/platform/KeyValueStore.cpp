@@ -316,6 +316,23 @@ bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool fail
     return ok;
 }
 
+namespace {
+std::function<void()> gWrittenHook;
+}
+
+void KeyValueStore::SetWrittenHook(std::function<void()> hook) { gWrittenHook = std::move(hook); }
+
+void KeyValueStore::Refuse(const std::string& why) {
+    if (db_) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    if (file_.empty()) file_ = "(no storage)";
+    lastError_ = why;
+    dirty_.clear();
+    cleared_ = false;
+}
+
 bool KeyValueStore::Flush() {
     if (!db_) {
         // Nothing can reach a disk; the values stay in memory.
@@ -348,5 +365,6 @@ bool KeyValueStore::Flush() {
     writeFailed_ = false;
     cleared_ = false;
     dirty_.clear();
+    if (gWrittenHook) gWrittenHook();
     return true;
 }

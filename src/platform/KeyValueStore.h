@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -51,6 +52,12 @@ public:
     std::optional<Value> Get(const std::string& key) const;
     void DeleteAll();
     bool Flush();
+    // The platform will keep nothing (a browser that refuses storage): the
+    // values stay in memory and every flush fails, as on a read-only disk.
+    void Refuse(const std::string& why);
+    // Called after every flush that wrote to the file: where the file lives in
+    // memory (the browser), the platform copies it to its own storage then.
+    static void SetWrittenHook(std::function<void()> hook);
 
     const std::map<std::string, Value>& entries() const { return values_; }
     // Stored rows that were read as missing (a number beyond 32 bits, no value, the

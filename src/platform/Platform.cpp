@@ -1,14 +1,9 @@
 #include "platform/Platform.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <cstdlib>
 
 #include "platform/Log.h"
-
-extern char** environ;
 
 namespace {
 int gDeviceLanguage = -1;  // -1: ask the environment
@@ -62,13 +57,7 @@ bool Platform::OpenURL(const std::string& url) {
     }
     Log::Write("OpenURL " + url);
     if (gOpener) return gOpener(url);
-    // xdg-open gets the address as one argument; no shell sees it.
-    pid_t pid = 0;
-    std::string prog = "xdg-open";
-    char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        Log::Warning("could not start xdg-open for " + url);
-        return false;
-    }
-    return true;
+    // Every program sets its backend's opener (SDL's, the page's, or none for headless runs).
+    Log::Warning("no way to open " + url + " here");
+    return false;
 }

@@ -26,9 +26,12 @@ for p in "${PKGS[@]}"; do
   key+="$src=$v;"
 done
 emver=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)
-key+="emscripten=$emver;script=$(sha256sum "$0" | cut -c1-12)"
+# Raise when a library's options change: the cache is built again.
+RECIPE=1
+key+="emscripten=$emver;recipe=$RECIPE"
 CACHE_ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/streamer-days-web
 OUT=$CACHE_ROOT/$(echo "$key" | sha256sum | cut -c1-16)
+[ "${1:-}" = "--where" ] && { echo "$OUT"; exit 0; }
 if [ -f "$OUT/done" ]; then
   echo "$OUT"
   exit 0
@@ -37,8 +40,8 @@ fi
 command -v emcmake >/dev/null || { say "emscripten is not installed (apt-get install emscripten)"; exit 1; }
 say "building once into $OUT (about five minutes; later builds reuse it)"
 start=$(date +%s)
+# An interrupted build goes on from the last library it finished.
 WORK=$OUT.work
-rm -rf "$WORK" "$OUT"
 mkdir -p "$WORK/src" "$OUT"
 # Debian keeps emscripten's Node modules where the machine's Node may not look.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
@@ -60,6 +63,8 @@ cp "$APT/sources.sources" "$APT/parts/debian.sources"
 APTOPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/parts"
   -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "APT::Sandbox::User=root")
 t=$(date +%s)
+if [ ! -f "$WORK/fetched" ]; then
+rm -rf "$WORK/src" && mkdir -p "$WORK/src"
 apt-get "${APTOPTS[@]}" -q update >"$WORK/apt-update.log" 2>&1 || { cat "$WORK/apt-update.log" >&2; exit 1; }
 fetch() {  # source version: false when the archive cannot hand it out whole
   (cd "$WORK/src" && apt-get "${APTOPTS[@]}" -q source "$1=$2" >>"$WORK/apt-source.log" 2>&1)
@@ -78,7 +83,9 @@ for src in "${!VERSION[@]}"; do
   done
   $ok || { tail -20 "$WORK/apt-source.log" >&2; say "no source of $src could be fetched"; exit 1; }
 done
+touch "$WORK/fetched"
 say "sources fetched in $(($(date +%s) - t)) s"
+fi
 
 srcdir() { find "$WORK/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
 P=$OUT
@@ -87,11 +94,13 @@ CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREF
 build() {  # name srcdir cmake-args...
   local name=$1 dir=$2 t
   shift 2
+  [ -f "$WORK/$name.ok" ] && return 0
   t=$(date +%s)
   emcmake cmake -S "$dir" -B "$WORK/build-$name" "${CM[@]}" "$@" >"$WORK/$name.log" 2>&1 &&
     cmake --build "$WORK/build-$name" -j "$JOBS" >>"$WORK/$name.log" 2>&1 &&
     cmake --install "$WORK/build-$name" >>"$WORK/$name.log" 2>&1 ||
     { tail -40 "$WORK/$name.log" >&2; say "$name failed (log: $WORK/$name.log)"; exit 1; }
+  touch "$WORK/$name.ok"
   say "$name built in $(($(date +%s) - t)) s"
 }
 
@@ -115,7 +124,7 @@ sq=$(srcdir sqlite3)
 mkdir -p "$WORK/build-sqlite"
 (cd "$WORK/build-sqlite" && "$sq/configure" --disable-tcl >"$WORK/sqlite.log" 2>&1 && make -j "$JOBS" sqlite3.c >>"$WORK/sqlite.log" 2>&1) ||
   { tail -40 "$WORK/sqlite.log" >&2; say "sqlite failed"; exit 1; }
-emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_WAL=0 -c "$WORK/build-sqlite/sqlite3.c" -o "$WORK/build-sqlite/sqlite3.o"
+emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$WORK/build-sqlite/sqlite3.c" -o "$WORK/build-sqlite/sqlite3.o"
 emar rcs "$P/lib/libsqlite3.a" "$WORK/build-sqlite/sqlite3.o"
 cp "$WORK/build-sqlite/sqlite3.h" "$P/include/"
 say "sqlite built in $(($(date +%s) - t)) s"
@@ -124,7 +133,7 @@ say "sqlite built in $(($(date +%s) - t)) s"
 t=$(date +%s)
 ossl=$(srcdir openssl)
 (cd "$ossl" && CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads no-shared no-dso \
-  no-engine no-afalgeng no-tests no-apps no-ui-console no-sock no-stdio --prefix="$P" --libdir=lib \
+  no-engine no-afalgeng no-tests no-ui-console no-sock no-stdio --prefix="$P" --libdir=lib \
   >"$WORK/openssl.log" 2>&1 &&
   make -j "$JOBS" build_generated >>"$WORK/openssl.log" 2>&1 && make -j "$JOBS" libcrypto.a >>"$WORK/openssl.log" 2>&1) ||
   { tail -40 "$WORK/openssl.log" >&2; say "openssl failed"; exit 1; }

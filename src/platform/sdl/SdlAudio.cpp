@@ -12,6 +12,11 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/sdl/Workers.h"
+
+namespace {
+double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
+}  // namespace
 
 // ---- Session
 
@@ -124,9 +129,24 @@ void MixerSession::Post(std::function<void()> job) {
         std::lock_guard<std::mutex> lk(mutex_);
         if (stop_) return;
         jobs_.push_back(std::move(job));
-        if (!worker_.joinable()) worker_ = std::thread([this] { Run(); });
+        if (!worker_.joinable() && BackgroundThreads() > 0) worker_ = std::thread([this] { Run(); });
     }
     wake_.notify_one();
+}
+
+void MixerSession::Work(double budgetSeconds) {
+    if (worker_.joinable()) return;
+    double end = Seconds() + budgetSeconds;
+    do {
+        std::function<void()> job;
+        {
+            std::lock_guard<std::mutex> lk(mutex_);
+            if (jobs_.empty()) return;
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        job();
+    } while (Seconds() < end);
 }
 
 void MixerSession::Run() {
@@ -149,6 +169,7 @@ void MixerSession::Run() {
 }
 
 void MixerSession::Drain() {
+    Work(1e9);
     std::unique_lock<std::mutex> lk(mutex_);
     idle_.wait(lk, [&] { return stop_ || (jobs_.empty() && !busy_); });
     lk.unlock();
@@ -177,8 +198,6 @@ void MixerSession::FlushNotes() {
 // ---- Clips
 
 namespace {
-double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
-
 std::string Fixed(double v, int digits) {
     char b[32];
     std::snprintf(b, sizeof b, "%.*f", digits, v);

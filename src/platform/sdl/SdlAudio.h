@@ -28,7 +28,7 @@ struct SoundOutput {
 
 // The open SDL_mixer device, shared by the audio device, its players and the
 // window (which closes it). Decoding runs on a worker thread so that no frame
-// waits for a long clip.
+// waits for a long clip; without threads, a clip or so in each frame.
 class MixerSession {
 public:
     // Opens SDL_mixer (44100 Hz, stereo, float samples, 1024-frame buffers). Null
@@ -54,8 +54,11 @@ public:
 
     int TakeChannel();
     void GiveBack(int channel);
-    // Runs a job on the decoding thread.
+    // Runs a job on the decoding thread (or, without threads, in Work).
     void Post(std::function<void()> job);
+    // Without a decoding thread: runs waiting jobs on this thread for about
+    // `budgetSeconds` (at least one). Nothing to do when the thread exists.
+    void Work(double budgetSeconds);
     // Waits until the decoding thread has nothing left to do (tests).
     void Drain();
     // Messages from any thread, written to the log on the main thread.

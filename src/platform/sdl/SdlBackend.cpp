@@ -68,6 +68,10 @@ std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::s
         }
         Log::Warning("the X display answered at a second try");
     }
+    return OpenSdlWindow(settings, error);
+}
+
+std::unique_ptr<Backend> OpenSdlWindow(const WindowSettings& settings, std::string& error) {
     JapaneseFonts fonts;
     if (!FindJapaneseFonts(fonts, error)) {
         SDL_Quit();

@@ -22,6 +22,7 @@ constexpr double kMakeBudget = 0.008;
 constexpr double kUploadBudgetMs = 4;  // textures of background rasters, after each present
 constexpr int kMaxHeldFrames = 30;     // frames a new picture may wait for its sprites
 constexpr double kLongestGap = 0.030;  // between two pictures, as far as making allows
+constexpr double kDecodeBudget = 0.004;  // seconds of sound decoding a frame, where no thread does it
 }  // namespace
 
 SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts fonts, std::shared_ptr<MixerSession> audio)
@@ -92,7 +93,10 @@ bool SdlWindow::PollEvents() {
             case InputTranslator::Action::None: break;
         }
     }
-    if (audio_) audio_->FlushNotes();
+    if (audio_) {
+        audio_->Work(kDecodeBudget);
+        audio_->FlushNotes();
+    }
     return keep;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/Ui.h"
+#include "platform/sdl/Workers.h"
 
 namespace {
 constexpr size_t kTrimAbove = 32u << 20;   // bytes of textures before unused ones go
@@ -34,9 +35,9 @@ SpriteCache::~SpriteCache() {
 }
 
 void SpriteCache::StartThreads() {
-    // A few threads, leaving a core to the game.
-    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    unsigned n = BackgroundThreads();
     for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { Run(); });
+    threadsStarted_ = true;
 }
 
 void SpriteCache::Run() {
@@ -257,7 +258,7 @@ void SpriteCache::Enqueue(const Plan& plan, bool first) {
         queue_.push_front(job);
     else
         queue_.push_back(job);
-    if (threads_.empty()) StartThreads();
+    if (!threadsStarted_) StartThreads();
     wake_.notify_one();
 }
 
@@ -354,9 +355,15 @@ bool SpriteCache::Upload(double budgetMs) {
                     job = j;
                     break;
                 }
+            // Without threads the queue is worked through here, a raster at a time.
+            if (!job && threads_.empty() && !queue_.empty()) {
+                job = std::move(queue_.front());
+                queue_.pop_front();
+            }
             if (!job) return jobs_.empty();
             jobs_.erase(job->plan.key);
         }
+        if (job->state != Job::Done) job->raster = Rasterise(job->plan);
         MakeTexture(job->plan, job->raster);
     }
     std::lock_guard<std::mutex> lk(mutex_);
@@ -368,6 +375,11 @@ void SpriteCache::Finish() {
         {
             std::unique_lock<std::mutex> lk(mutex_);
             if (jobs_.empty()) return;
+            if (threads_.empty()) {
+                lk.unlock();
+                Upload(1e9);
+                continue;
+            }
             done_.wait(lk, [&] {
                 return std::any_of(jobs_.begin(), jobs_.end(), [](auto& j) { return j.second->state == Job::Done; });
             });

@@ -21,8 +21,8 @@
 // its drawn size, its borders kept and its middle stretched.
 //
 // Sprites asked for ahead (a scene just loaded) are rasterised by a few
-// background threads; the textures are made on the main thread, which alone
-// may use the renderer.
+// background threads (or, without threads, by Upload within its budget); the
+// textures are made on the main thread, which alone may use the renderer.
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
@@ -126,6 +126,7 @@ private:
     std::condition_variable wake_, done_;
     std::deque<std::shared_ptr<Job>> queue_;                        // waiting for a thread
     std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;    // every raster without a texture yet
-    std::vector<std::thread> threads_;
+    std::vector<std::thread> threads_;  // none where the platform has no threads
+    bool threadsStarted_ = false;
     bool stop_ = false;
 };

@@ -1,0 +1,61 @@
+// Runs before the game's main: the options from the address's fragment, the
+// player's storage (IndexedDB) mounted and read, and the copy back to it after
+// every save and whenever the page is hidden.
+Module.arguments = decodeURIComponent((location.hash || "").slice(1)).split(/[\s&]+/).filter(Boolean);
+// The canvas fills the page; the game letterboxes its portrait picture in it.
+if (Module.arguments.indexOf("--size") < 0)
+  Module.arguments.push("--size", Math.max(180, innerWidth) + "x" + Math.max(320, innerHeight));
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mkdir("/save");
+  Module.sdStorageOk = false;
+  try {
+    FS.mount(IDBFS, {}, "/save");
+  } catch (e) {
+    return;
+  }
+  addRunDependency("save");
+  FS.syncfs(true, function (err) {
+    Module.sdStorageOk = !err;
+    if (err) console.warn("streamer-days: the browser's storage cannot be read: " + err);
+    removeRunDependency("save");
+  });
+});
+
+// One copy to IndexedDB at a time; a save made meanwhile is copied after it.
+(function () {
+  var busy = false, again = false;
+  Module.sdSyncs = 0;
+  Module.sdSync = function () {
+    if (!Module.sdStorageOk) return;
+    if (busy) {
+      again = true;
+      return;
+    }
+    busy = true;
+    FS.syncfs(false, function (err) {
+      busy = false;
+      if (err) {
+        console.error("streamer-days: the save could not be kept by the browser: " + err);
+        Module.sdStorageOk = false;
+        Module._sd_storage_failed();
+        return;
+      }
+      Module.sdSyncs++;
+      if (again) {
+        again = false;
+        Module.sdSync();
+      }
+    });
+  };
+  // Phones end hidden pages without unloading them.
+  function hide() {
+    if (!Module.calledRun) return;
+    Module._sd_flush();
+    Module.sdSync();
+  }
+  document.addEventListener("visibilitychange", function () {
+    if (document.visibilityState === "hidden") hide();
+  });
+  window.addEventListener("pagehide", hide);
+})();
