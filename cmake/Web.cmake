@@ -26,6 +26,8 @@ file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann
 
 # C++ exceptions: the content loader reports bad rows with them.
 set(WEB_FLAGS -fexceptions)
+# libc++ 13 (see src/platform/web/compat) and the page calls in src/app/WebMain.cpp.
+list(APPEND STREAMER_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_compile_options(${WEB_FLAGS})
 
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
@@ -70,8 +72,8 @@ set_target_properties(streamer-days PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIREC
 target_link_options(streamer-days PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2 -lidbfs.js --profiling-funcs
-  "-sEXPORTED_FUNCTIONS=[_main,_sd_flush,_sd_storage_failed]"
-  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_sd_flush,_sd_storage_failed,_sd_locate,_sd_active,_sd_state]"
+  "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,ccall,addRunDependency,removeRunDependency]"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/page/library_funcs.json
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/page/pre.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"

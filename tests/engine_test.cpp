@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
@@ -284,19 +285,29 @@ TEST_F(EngineTest, NestedSequenceThatEndsWithoutWaitingLetsTheCallerGoOnInTheSam
         co_await NextFrame{};
         trace.emplace_back("slow-end", Time::frameCount);
     };
+    // Two callers deep: when the slow one ends, both go on in that frame,
+    // and the next wait of the outermost holds until the frame after.
+    auto middle = [&]() -> Seq {
+        co_await slow();
+        trace.emplace_back("after-slow", Time::frameCount);
+    };
     auto outer = [&]() -> Seq {
         co_await quick();
         trace.emplace_back("after-quick", Time::frameCount);
-        co_await slow();
-        trace.emplace_back("after-slow", Time::frameCount);
+        co_await middle();
+        trace.emplace_back("after-middle", Time::frameCount);
+        co_await NextFrame{};
+        trace.emplace_back("end", Time::frameCount);
     };
     Frames(1);
     long long f = Time::frameCount;
     root->Get<Runner>()->StartSequence(outer());
-    Frames(2);
-    std::vector<std::pair<std::string, long long>> want{
-        {"quick", f}, {"after-quick", f}, {"slow", f}, {"slow-end", f + 1}, {"after-slow", f + 1}};
+    Frames(3);
+    std::vector<std::pair<std::string, long long>> want{{"quick", f},          {"after-quick", f},      {"slow", f},
+                                                        {"slow-end", f + 1},   {"after-slow", f + 1},   {"after-middle", f + 1},
+                                                        {"end", f + 2}};
     EXPECT_EQ(trace, want);
+    EXPECT_EQ(World::main().runningSequences(), 0u);
 }
 
 TEST_F(EngineTest, GameTimeWaitsFollowTheTimeScaleAndRealTimeWaitsDoNot) {
@@ -389,6 +400,21 @@ TEST_F(EngineTest, KillingWithoutCompletingLeavesTheValueWhereItStood) {
     Tweens::Int64(&v, [&] { return v; }, [&](int64_t x) { v = x; }, 5'000'000'000LL, 2);
     Tweens::Kill(&v, true);
     EXPECT_EQ(v, 5'000'000'000LL);
+}
+
+// A seed plays the same career on every C++ library: the game's draws agree
+// with GCC's uniform_int_distribution (the desktop's own draws so far), over
+// narrow, wide and one-value ranges.
+TEST(RandomTest, DrawsAgreeWithGccsDistribution) {
+    const std::pair<int64_t, int64_t> ranges[] = {
+        {0, 0}, {0, 1}, {-5, 5}, {0, 99}, {1, 1 << 24}, {0, INT64_MAX}, {INT64_MIN, INT64_MAX - 1}, {-3, 1000000007}};
+    for (auto [lo, hi] : ranges) {
+        std::mt19937_64 a(42), b(42);
+        for (int i = 0; i < 2000; ++i) {
+            std::uniform_int_distribution<int64_t> d(lo, hi);
+            ASSERT_EQ(Random::Between(a, lo, hi), d(b)) << "[" << lo << ", " << hi << "] draw " << i;
+        }
+    }
 }
 
 TEST(KeyValueStoreTest, FlushedValuesSurviveAndUnflushedAreLostWhenKilled) {

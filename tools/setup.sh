@@ -17,6 +17,19 @@ sd_missing_packages() {
   echo "${missing[@]:-}"
 }
 
+# The browser build and its tests: Emscripten, the tools that fetch and build
+# the libraries' Debian sources, the font cutter and the headless browser.
+SD_WEB_PACKAGES=(emscripten dpkg-dev tcl fonttools fonts-noto-cjk chromium)
+
+sd_install_web_packages() {
+  SD_PACKAGES+=("${SD_WEB_PACKAGES[@]}")
+  # npm: the machine's own Node may bring it; otherwise Debian's.
+  command -v npm >/dev/null 2>&1 || SD_PACKAGES+=(npm)
+  sd_install_packages
+  # Debian keeps emscripten's Node modules where another Node may not look.
+  export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs${NODE_PATH:+:$NODE_PATH}
+}
+
 sd_install_packages() {
   local missing
   missing=$(sd_missing_packages)

@@ -326,8 +326,7 @@ Autoplay::Intent Autoplay::Choose(const std::string& screen, SceneObject* steady
     if (settings_.strategy == Strategy::Random) {
         std::vector<SceneObject*> all = Tappables();
         if (all.empty()) return {};
-        std::uniform_int_distribution<size_t> pick(0, all.size() - 1);
-        return {Intent::Tap, all[pick(rng_)]};
+        return {Intent::Tap, all[static_cast<size_t>(Random::Between(rng_, 0, static_cast<int64_t>(all.size()) - 1))]};
     }
     return TapIf(steadyPick);
 }
@@ -385,7 +384,10 @@ Autoplay::Intent Autoplay::DecideTitle() {
 Autoplay::Intent Autoplay::DecideGame() {
     SceneObject* back = Find("Canvas/BackButton");
     if (Active("Canvas/Review")) return Choose("review panel", Find("Canvas/Review/Panel/End"));
-    if (Active("Canvas/SaveFailed")) return Choose("save failure notice", Find("Canvas/SaveFailed/Panel/Close"));
+    if (Active("Canvas/SaveFailed")) {
+        if (screen_ != "save failure notice") Log::Write("autoplay: the save failure notice is shown");
+        return Choose("save failure notice", Find("Canvas/SaveFailed/Panel/Close"));
+    }
     if (Active("Canvas/StaffRoll")) {
         screen_ = "staff roll";
         return {};

@@ -2,6 +2,7 @@
 // storage before main runs and passes the game's options from the address's
 // fragment; each animation frame then runs one frame of the game.
 #include <emscripten.h>
+#include <sqlite3.h>
 
 #include <iostream>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "app/Options.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
 #include "platform/web/WebBackend.h"
 
 namespace {
@@ -50,6 +53,28 @@ void ShowProblem(const std::string& text) {
 extern "C" {
 // The page is being hidden or closed: a phone may end it without another word.
 EMSCRIPTEN_KEEPALIVE void sd_flush() { KeyValueStore::main().Flush(); }
+// Where the object at `path` can be tapped, as a canvas point (x, y up from the
+// bottom-left) in out[0..1]; false while nothing there takes a tap. For test
+// pilots that tap the page as a finger would.
+EMSCRIPTEN_KEEPALIVE int sd_locate(const char* path, float* out) {
+    SceneObject* o = World::main().Find(path);
+    if (!EventSystem::Reaches(o)) return 0;
+    Vec2 c = o->WorldRect().Center();
+    out[0] = c.x;
+    out[1] = c.y;
+    return 1;
+}
+// Whether the object at `path` is active.
+EMSCRIPTEN_KEEPALIVE int sd_active(const char* path) {
+    SceneObject* o = World::main().Find(path);
+    return o && o->activeInHierarchy() ? 1 : 0;
+}
+// The game's state as JSON, as --dump-state prints it at the end of a run.
+EMSCRIPTEN_KEEPALIVE const char* sd_state() {
+    static std::string json;
+    json = DumpStateJson();
+    return json.c_str();
+}
 // The browser's storage failed to keep a save (private mode, a full quota).
 EMSCRIPTEN_KEEPALIVE void sd_storage_failed() {
     KeyValueStore::main().Refuse("the browser does not keep this page's data");
@@ -66,6 +91,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     o.dataDir = "/save";
+    // The save is copied to IndexedDB file by file, at moments SQLite does not
+    // choose: it must be whole in its one file after every commit. Without
+    // shared memory (the "unix-none" files) SQLite keeps a rollback journal,
+    // gone at the end of each commit, instead of a write-ahead log beside it.
+    if (sqlite3_vfs* whole = sqlite3_vfs_find("unix-none")) sqlite3_vfs_register(whole, 1);
     if (!PrepareProgram(o, error)) {
         ShowProblem(error);
         return 2;
@@ -75,6 +105,11 @@ int main(int argc, char** argv) {
         sd_storage_failed();
     }
     KeyValueStore::SetWrittenHook([] { EM_ASM({ if (Module.sdSync) Module.sdSync(); }); });
+    if (o.dumpSave) {
+        std::cout << DumpSaveJson() << std::endl;
+        EM_ASM({ if (Module.sdEnded) Module.sdEnded(0); });
+        return 0;
+    }
     if (CheckContent() != 0) {
         ShowProblem("the game's content files are damaged or missing (the console names them); reload the page");
         return 1;

@@ -31,6 +31,11 @@ public:
     static float Range(float min, float max) { return Rules().Range(min, max); }
     static std::mt19937_64& engine() { return Rules().engine(); }
     static uint64_t seed();
+    // A uniform draw in [min, max] (both ends). The standard's distributions
+    // differ between C++ libraries, and a seed must play the same career in
+    // the browser as on the desktop: this is one method (Lemire's, as GCC's
+    // library draws it) on every library.
+    static int64_t Between(std::mt19937_64& engine, int64_t min, int64_t max);
 
     static RandomSource& Rules();
     static RandomSource& Effects();

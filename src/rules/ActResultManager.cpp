@@ -119,8 +119,7 @@ void ActResultManager::UPFix() {
 int64_t ActResultManager::LongRandom(int64_t min, int64_t max) {
     // Drawn from the game's one seeded source, uniform in [min, max).
     if (max <= min) return min;
-    std::uniform_int_distribution<int64_t> d(min, max - 1);
-    return d(Random::engine());
+    return Random::Between(Random::engine(), min, max - 1);
 }
 
 int64_t ActResultManager::GetAddUnit() {

@@ -5,9 +5,6 @@
 #include "platform/sdl/SdlBackend.h"
 
 std::unique_ptr<Backend> CreateWebBackend(const WindowSettings& settings, std::string& error) {
-    // The page handles the keys the browser needs (reload, back); the canvas
-    // takes the others.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("the page's canvas cannot be opened: ") + SDL_GetError();
         return nullptr;

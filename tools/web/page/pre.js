@@ -59,3 +59,23 @@ Module.preRun.push(function () {
   });
   window.addEventListener("pagehide", hide);
 })();
+
+// For test pilots: where the object at `path` takes a tap, in the page's CSS
+// pixels (null while nothing there takes one), and the game's state.
+Module.sdLocate = function (path) {
+  var at = Module._malloc(8);
+  var ok = Module.ccall("sd_locate", "number", ["string", "number"], [path, at]);
+  var x = HEAPF32[at >> 2], y = HEAPF32[(at >> 2) + 1];
+  Module._free(at);
+  if (!ok) return null;
+  // The 360 x 640 canvas is letterboxed in the page's canvas element.
+  var r = Module.canvas.getBoundingClientRect();
+  var s = Math.min(r.width / 360, r.height / 640);
+  return { x: r.left + (r.width - 360 * s) / 2 + x * s, y: r.top + (r.height - 640 * s) / 2 + (640 - y) * s };
+};
+Module.sdActive = function (path) {
+  return Module.ccall("sd_active", "number", ["string"], [path]) === 1;
+};
+Module.sdState = function () {
+  return JSON.parse(UTF8ToString(Module._sd_state()));
+};
