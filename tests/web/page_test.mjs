@@ -138,3 +138,98 @@ describe("the page", () => {
     }
   });
 });
+
+describe("saves", () => {
+  test("a tenth-day save survives a page hidden and then closed without unloading, and a reload", async () => {
+    const profile = path.join(tmp, "saves");
+    const bot = "--headless --fast --autoplay steady --seed 1";
+    // The native run's save, for the same seed, at the end of the career.
+    const dir = path.join(tmp, "native-saves");
+    nativeRun([...bot.split(" "), "--data-dir", dir]);
+    const nativeSave = lastJson(nativeRun(["--dump-save", "--data-dir", dir]));
+
+    // Hidden in the middle of day 11 (the tenth day's save made), then ended
+    // as a phone ends a background tab: the browser is killed.
+    let browser = await launch(profile);
+    const { page, log } = await open(browser, bot.replace("--fast", ""));
+    await logged(log, /^autoplay: day 11,/, 120000);
+    await page.evaluate(() => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    });
+    await until(page, () => Module.sdSyncs > 0);
+    browser.process().kill("SIGKILL");
+    await new Promise((r) => browser.process().once("exit", r));
+    const tenth = await savedStore(profile);
+    assert.equal(tenth.day, 10);
+
+    // A whole career, reloaded: the save is the native run's.
+    const whole = path.join(tmp, "whole-career");
+    browser = await launch(whole);
+    try {
+      const run = await open(browser, bot);
+      await until(run.page, () => window.sdExitCode !== undefined, undefined, 120000);
+      assert.equal(await run.page.evaluate(() => window.sdExitCode), 0);
+      assert.deepEqual(errors(run.log), []);
+    } finally {
+      await browser.close();
+    }
+    const end = await savedStore(whole);
+    for (const k of ["day", "power", "enrollment", "games", "dayHistory"]) assert.deepEqual(end[k], nativeSave[k], k);
+  });
+
+  test("a browser that refuses storage gets the save-failed notice and play goes on", async () => {
+    const browser = await launch(path.join(tmp, "private"));
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+      const log = [];
+      page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
+      await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
+      await until(page, () => window.sdExitCode !== undefined, undefined, 120000);
+      assert.equal(await page.evaluate(() => window.sdExitCode), 0);
+      await logged(log, /refuses this page's storage/);
+      await logged(log, /save failure notice is shown/);
+      await logged(log, /^autoplay steady run 1 \(seed 1\): (game over|final clear)/);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe("damaged files", () => {
+  // A copy of the site with one file changed, served on its own.
+  async function damagedSite(name, damage) {
+    const copy = path.join(tmp, name);
+    fs.cpSync(site, copy, { recursive: true });
+    damage(copy);
+    return serve(copy);
+  }
+  const cases = [
+    ["the content package is missing", (dir) => fs.rmSync(path.join(dir, "streamer-days.data"))],
+    ["a text table inside it is damaged", (dir) => {
+      // The package's table of contents is in the loader; the messages table is cut short.
+      const js = fs.readFileSync(path.join(dir, "streamer-days.js"), "utf8");
+      const m = /"filename":\s*"\/content\/CSV\/msg\.csv",\s*"start":\s*(\d+),\s*"end":\s*(\d+)/.exec(js);
+      assert.ok(m, "the loader lists /content/CSV/msg.csv");
+      const data = fs.readFileSync(path.join(dir, "streamer-days.data"));
+      data.fill(0x2c, +m[1] + 40, +m[2]);
+      fs.writeFileSync(path.join(dir, "streamer-days.data"), data);
+    }],
+    ["the program is missing", (dir) => fs.rmSync(path.join(dir, "streamer-days.wasm"))],
+  ];
+  for (const [what, damage] of cases) {
+    test(`${what}: the page says so`, async () => {
+      const address = await damagedSite(what.replace(/\W+/g, "-"), damage);
+      const browser = await launch(path.join(tmp, "damaged-" + what.replace(/\W+/g, "-")));
+      try {
+        const { page } = await open(browser, "", phone, address);
+        await until(page, () => window.sdProblem, undefined, 30000);
+        const shown = await page.$eval("#status", (e) => getComputedStyle(e).display !== "none" && e.textContent);
+        assert.match(shown, /cannot run/);
+      } finally {
+        await browser.close();
+      }
+    });
+  }
+});

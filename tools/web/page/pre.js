@@ -9,6 +9,8 @@ Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   FS.mkdir("/save");
   Module.sdStorageOk = false;
+  // A browser without IndexedDB (or one that refuses it) plays without saves.
+  if (typeof indexedDB === "undefined" || !indexedDB) return;
   try {
     FS.mount(IDBFS, {}, "/save");
   } catch (e) {
