@@ -30,12 +30,15 @@ set(WEB_FLAGS -fexceptions)
 list(APPEND STREAMER_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_compile_options(${WEB_FLAGS})
 
-file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS
-  src/platform/*.cpp src/data/*.cpp src/rules/*.cpp src/presentation/*.cpp src/ads/*.cpp src/app/*.cpp)
-list(FILTER CORE_SOURCES EXCLUDE REGEX "src/platform/(sdl|web)/.*")
-list(REMOVE_ITEM CORE_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp
+# The engine, the game and the program, as on the desktop. The window is linked
+# in, not opened as a module: the page has no dynamic loader.
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/WindowLoader.cpp)
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/data/*.cpp src/rules/*.cpp src/presentation/*.cpp src/ads/*.cpp)
+file(GLOB PROGRAM_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(REMOVE_ITEM PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp
   ${CMAKE_SOURCE_DIR}/src/app/Simulate.cpp)
-add_library(streamer_core STATIC ${CORE_SOURCES})
+add_library(streamer_core STATIC ${ENGINE_SOURCES} ${GAME_SOURCES} ${PROGRAM_SOURCES})
 # libc++ 13 has coroutines under <experimental/coroutine> only.
 target_include_directories(streamer_core PUBLIC src src/platform/web/compat ${CMAKE_BINARY_DIR}/json-include)
 target_compile_options(streamer_core PRIVATE ${STREAMER_WARNINGS})
