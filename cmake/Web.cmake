@@ -66,12 +66,13 @@ add_custom_command(OUTPUT ${PACK}/fonts/regular.otf ${PACK}/fonts/bold.otf
   COMMENT "Cutting the Japanese fonts to the game's texts")
 add_custom_target(web_fonts DEPENDS ${PACK}/fonts/regular.otf ${PACK}/fonts/bold.otf)
 
+file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page/* ${CMAKE_SOURCE_DIR}/tools/web/make_page.py)
 add_executable(streamer-days src/app/WebMain.cpp)
 target_compile_options(streamer-days PRIVATE ${STREAMER_WARNINGS})
 target_link_libraries(streamer-days PRIVATE streamer_sdl)
 add_dependencies(streamer-days web_fonts)
 set_target_properties(streamer-days PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
-  LINK_DEPENDS "${CONTENT_FILES};${CMAKE_SOURCE_DIR}/tools/web/page/pre.js")
+  LINK_DEPENDS "${CONTENT_FILES};${PAGE_FILES}")
 target_link_options(streamer-days PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2 -lidbfs.js

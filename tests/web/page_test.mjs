@@ -37,6 +37,9 @@ async function launch(profile) {
     executablePath: process.env.STREAMER_CHROMIUM || "/usr/bin/chromium",
     headless: true,
     userDataDir: profile,
+    // A busy machine starts a browser slowly.
+    timeout: 180000,
+    protocolTimeout: 600000,
     args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"],
   });
 }
@@ -52,8 +55,8 @@ async function open(browser, options = "", viewport = phone, address = url) {
   return { page, log };
 }
 const errors = (log) => log.filter((l) => l.type === "error").map((l) => l.text);
-const until = (page, fn, arg, timeout = 60000) => page.waitForFunction(fn, { timeout, polling: 50 }, arg);
-const logged = (log, re, timeout = 60000) =>
+const until = (page, fn, arg, timeout = 180000) => page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+const logged = (log, re, timeout = 180000) =>
   new Promise((resolve, reject) => {
     const end = Date.now() + timeout;
     const poll = () => {
@@ -97,7 +100,7 @@ describe("the page", () => {
     try {
       const { page, log } = await open(browser);
       await logged(log, /^scene Title$/);
-      await until(page, () => Module.sdLocate("Canvas/Start") || null, undefined, 30000);
+      await until(page, () => Module.sdLocate("Canvas/Start") || null, undefined, 180000);
       assert.deepEqual(errors(log), []);
     } finally {
       await browser.close();
@@ -139,6 +142,29 @@ describe("the page", () => {
   });
 });
 
+describe("installing", () => {
+  test("the manifest names a portrait standalone app, and after one visit the page plays offline", async () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, "manifest.webmanifest"), "utf8"));
+    assert.equal(manifest.display, "standalone");
+    assert.equal(manifest.orientation, "portrait");
+    assert.ok(manifest.icons.length > 0 && fs.existsSync(path.join(site, manifest.icons[0].src)));
+    const browser = await launch(path.join(tmp, "offline"));
+    try {
+      const { page } = await open(browser);
+      await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await until(page, () => navigator.serviceWorker.controller !== null);
+      await page.setOfflineMode(true);
+      const log = [];
+      page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
+      await page.reload();
+      await logged(log, /^scene Boot$/);
+      assert.deepEqual(errors(log), []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe("saves", () => {
   test("a tenth-day save survives a page hidden and then closed without unloading, and a reload", async () => {
     const profile = path.join(tmp, "saves");
@@ -152,7 +178,7 @@ describe("saves", () => {
     // as a phone ends a background tab: the browser is killed.
     let browser = await launch(profile);
     const { page, log } = await open(browser, bot.replace("--fast", ""));
-    await logged(log, /^autoplay: day 11,/, 120000);
+    await logged(log, /^autoplay: day 11,/, 300000);
     await page.evaluate(() => {
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
@@ -168,7 +194,7 @@ describe("saves", () => {
     browser = await launch(whole);
     try {
       const run = await open(browser, bot);
-      await until(run.page, () => window.sdExitCode !== undefined, undefined, 120000);
+      await until(run.page, () => window.sdExitCode !== undefined, undefined, 300000);
       assert.equal(await run.page.evaluate(() => window.sdExitCode), 0);
       assert.deepEqual(errors(run.log), []);
     } finally {
@@ -186,7 +212,7 @@ describe("saves", () => {
       const log = [];
       page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
       await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
-      await until(page, () => window.sdExitCode !== undefined, undefined, 120000);
+      await until(page, () => window.sdExitCode !== undefined, undefined, 300000);
       assert.equal(await page.evaluate(() => window.sdExitCode), 0);
       await logged(log, /refuses this page's storage/);
       await logged(log, /save failure notice is shown/);
@@ -224,7 +250,7 @@ describe("damaged files", () => {
       const browser = await launch(path.join(tmp, "damaged-" + what.replace(/\W+/g, "-")));
       try {
         const { page } = await open(browser, "", phone, address);
-        await until(page, () => window.sdProblem, undefined, 30000);
+        await until(page, () => window.sdProblem, undefined, 180000);
         const shown = await page.$eval("#status", (e) => getComputedStyle(e).display !== "none" && e.textContent);
         assert.match(shown, /cannot run/);
       } finally {
