@@ -15,7 +15,7 @@ endif()
 message(STATUS "web libraries: ${WEB_LIBS}")
 
 # Only the libraries' own .a files: emscripten's -lSDL2 would fetch its ports.
-foreach(lib SDL2 SDL2_ttf freetype SDL2_image SDL2_mixer sqlite3 crypto)
+foreach(lib SDL2 SDL2_ttf freetype SDL2_image SDL2_mixer vorbisfile vorbis ogg sqlite3 crypto)
   add_library(web::${lib} STATIC IMPORTED)
   set_target_properties(web::${lib} PROPERTIES IMPORTED_LOCATION ${WEB_LIBS}/lib/lib${lib}.a
     INTERFACE_INCLUDE_DIRECTORIES ${WEB_LIBS}/include)
@@ -30,29 +30,44 @@ set(WEB_FLAGS -fexceptions)
 list(APPEND STREAMER_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_compile_options(${WEB_FLAGS})
 
-# The engine, the game and the program, as on the desktop. The window is linked
-# in, not opened as a module: the page has no dynamic loader.
-file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
+# The engine, the game and the program, as on the desktop, each on its own
+# include root. The window is linked in, not opened as a module: the page has
+# no dynamic loader.
+file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp src/platform/ui/*.cpp)
 list(REMOVE_ITEM ENGINE_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/WindowLoader.cpp)
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/data/*.cpp src/rules/*.cpp src/presentation/*.cpp src/ads/*.cpp)
-file(GLOB PROGRAM_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
-list(REMOVE_ITEM PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/Simulate.cpp)
-add_library(streamer_core STATIC ${ENGINE_SOURCES} ${GAME_SOURCES} ${PROGRAM_SOURCES})
+add_library(streamer_engine STATIC ${ENGINE_SOURCES})
 # libc++ 13 has coroutines under <experimental/coroutine> only.
-target_include_directories(streamer_core PUBLIC src src/platform/web/compat ${CMAKE_BINARY_DIR}/json-include)
-target_compile_options(streamer_core PRIVATE ${STREAMER_WARNINGS})
-target_compile_definitions(streamer_core PUBLIC STREAMER_VERSION="${PROJECT_VERSION}" STREAMER_SOURCE_CONTENT="/content")
-target_link_libraries(streamer_core PUBLIC web::sqlite3 web::crypto)
+target_include_directories(streamer_engine PUBLIC ${STREAMER_LAYERS}/engine src/platform/web/compat
+  ${CMAKE_BINARY_DIR}/json-include)
+target_compile_options(streamer_engine PRIVATE ${STREAMER_WARNINGS})
+# The page has no program folder to look beside: the content is packed at /content.
+target_compile_definitions(streamer_engine PUBLIC STREAMER_VERSION="${PROJECT_VERSION}"
+  STREAMER_SOURCE_CONTENT="/content" STREAMER_CONTENT_FROM_PROGRAM="content")
+target_link_libraries(streamer_engine PUBLIC web::sqlite3 web::crypto)
 
-# The window backend's drawing, text and sound, with the browser's seams: the
-# font lookup, the worker pool and the backend that opens the canvas.
+# The window backend's drawing, text and sound, with the browser's seams beside
+# it: the font lookup, the worker pool and the backend that opens the canvas.
 file(GLOB SDL_SOURCES CONFIGURE_DEPENDS src/platform/sdl/*.cpp src/platform/web/*.cpp)
 list(REMOVE_ITEM SDL_SOURCES ${CMAKE_SOURCE_DIR}/src/platform/sdl/FontLookup.cpp
   ${CMAKE_SOURCE_DIR}/src/platform/sdl/Workers.cpp)
 add_library(streamer_sdl STATIC ${SDL_SOURCES})
 target_compile_options(streamer_sdl PRIVATE ${STREAMER_WARNINGS})
-target_link_libraries(streamer_sdl PUBLIC streamer_core web::SDL2_ttf web::freetype web::SDL2_image web::SDL2_mixer web::SDL2)
+target_link_libraries(streamer_sdl PUBLIC streamer_engine web::SDL2_ttf web::freetype web::SDL2_image
+  web::SDL2_mixer web::vorbisfile web::vorbis web::ogg web::SDL2)
+
+file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS src/data/*.cpp src/rules/*.cpp src/presentation/*.cpp src/ads/*.cpp)
+add_library(streamer_game STATIC ${GAME_SOURCES})
+target_include_directories(streamer_game PUBLIC ${STREAMER_LAYERS}/game)
+target_compile_options(streamer_game PRIVATE ${STREAMER_WARNINGS})
+target_link_libraries(streamer_game PUBLIC streamer_engine)
+
+file(GLOB PROGRAM_SOURCES CONFIGURE_DEPENDS src/app/*.cpp)
+list(REMOVE_ITEM PROGRAM_SOURCES ${CMAKE_SOURCE_DIR}/src/app/main.cpp ${CMAKE_SOURCE_DIR}/src/app/WebMain.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/Simulate.cpp)
+add_library(streamer_program STATIC ${PROGRAM_SOURCES})
+target_include_directories(streamer_program PUBLIC ${STREAMER_LAYERS}/program)
+target_compile_options(streamer_program PRIVATE ${STREAMER_WARNINGS})
+target_link_libraries(streamer_program PUBLIC streamer_game)
 
 # The fonts: Noto Sans CJK JP cut to the characters of the game's own texts.
 # The cut fails, naming them, when a text uses a character the face lacks.
@@ -69,7 +84,7 @@ add_custom_target(web_fonts DEPENDS ${PACK}/fonts/regular.otf ${PACK}/fonts/bold
 file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page/* ${CMAKE_SOURCE_DIR}/tools/web/make_page.py)
 add_executable(streamer-days src/app/WebMain.cpp)
 target_compile_options(streamer-days PRIVATE ${STREAMER_WARNINGS})
-target_link_libraries(streamer-days PRIVATE streamer_sdl)
+target_link_libraries(streamer-days PRIVATE streamer_program streamer_sdl)
 add_dependencies(streamer-days web_fonts)
 set_target_properties(streamer-days PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
   LINK_DEPENDS "${CONTENT_FILES};${PAGE_FILES}")

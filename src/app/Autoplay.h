@@ -131,7 +131,6 @@ private:
     // Run bookkeeping.
     bool inRun_ = false;
     bool endSeen_ = false;
-    bool wasGame_ = false;
     int lastDay_ = 0;
     int errorsAtStart_ = 0;
     RunRecord current_;

@@ -280,7 +280,7 @@ bool SeqState::orphaned() const {
 void Seq::promise_type::Final::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
     promise_type& p = h.promise();
     if (!p.continuation || !p.state) return;
-    p.state->leaf = p.continuation;
+    p.state->leaf = Seq::Handle::from_address(p.continuation.address());
     p.state->handoff = true;
 }
 #endif

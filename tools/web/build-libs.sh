@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the browser build (SDL2, freetype, SDL2_ttf,
-# SDL2_image, SDL2_mixer, SQLite, OpenSSL's libcrypto) with Emscripten, from
+# SDL2_image, libogg, libvorbis, SDL2_mixer, SQLite, OpenSSL's libcrypto) with Emscripten, from
 # Debian's source packages of the same versions the desktop build links.
 # The result goes to a cache outside the clone and is reused by every clone:
 #   ${XDG_CACHE_HOME:-~/.cache}/streamer-days-web/<versions>/{include,lib}
@@ -15,7 +15,8 @@ say() { echo "web libraries: $*" >&2; }
 
 # The sources are pinned to the versions of the desktop packages.
 PKGS=(libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev
-  libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev sqlite3:libsqlite3-dev openssl:libssl-dev)
+  libsdl2-image:libsdl2-image-dev libogg:libogg-dev libvorbis:libvorbis-dev libsdl2-mixer:libsdl2-mixer-dev
+  sqlite3:libsqlite3-dev openssl:libssl-dev)
 declare -A VERSION
 key=""
 for p in "${PKGS[@]}"; do
@@ -27,7 +28,7 @@ for p in "${PKGS[@]}"; do
 done
 emver=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)
 # Raise when a library's options change: the cache is built again.
-RECIPE=1
+RECIPE=2
 key+="emscripten=$emver;recipe=$RECIPE"
 CACHE_ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/streamer-days-web
 OUT=$CACHE_ROOT/$(echo "$key" | sha256sum | cut -c1-16)
@@ -128,6 +129,42 @@ emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$WORK/build-sqli
 emar rcs "$P/lib/libsqlite3.a" "$WORK/build-sqlite/sqlite3.o"
 cp "$WORK/build-sqlite/sqlite3.h" "$P/include/"
 say "sqlite built in $(($(date +%s) - t)) s"
+
+# libogg, libvorbis and libvorbisfile for the game's sound decoder, compiled
+# with emcc from their C files (their CMake size checks fail under Emscripten).
+t=$(date +%s)
+ogg=$(srcdir libogg) vorbis=$(srcdir libvorbis)
+mkdir -p "$WORK/build-vorbis" "$P/include/ogg" "$P/include/vorbis"
+cat >"$P/include/ogg/config_types.h" <<'TYPES'
+#ifndef __CONFIG_TYPES_H__
+#define __CONFIG_TYPES_H__
+#include <stdint.h>
+typedef int16_t ogg_int16_t;
+typedef uint16_t ogg_uint16_t;
+typedef int32_t ogg_int32_t;
+typedef uint32_t ogg_uint32_t;
+typedef int64_t ogg_int64_t;
+typedef uint64_t ogg_uint64_t;
+#endif
+TYPES
+cp "$ogg"/include/ogg/ogg.h "$ogg"/include/ogg/os_types.h "$P/include/ogg/"
+cp "$vorbis"/include/vorbis/codec.h "$vorbis"/include/vorbis/vorbisfile.h "$P/include/vorbis/"
+compile() {  # library sources...
+  local lib=$1 objs=() f o
+  shift
+  for f in "$@"; do
+    o="$WORK/build-vorbis/$lib-$(basename "$f" .c).o"
+    emcc -O2 -I"$P/include" -I"$vorbis/lib" -c "$f" -o "$o" 2>>"$WORK/vorbis.log" ||
+      { tail -40 "$WORK/vorbis.log" >&2; say "$lib failed"; exit 1; }
+    objs+=("$o")
+  done
+  emar rcs "$P/lib/lib$lib.a" "${objs[@]}"
+}
+compile ogg "$ogg"/src/bitwise.c "$ogg"/src/framing.c
+compile vorbis $(for f in mdct smallft block envelope window lsp lpc analysis synthesis psy info floor1 floor0 \
+  res0 mapping0 registry codebook sharedbook lookup bitrate; do echo "$vorbis/lib/$f.c"; done)
+compile vorbisfile "$vorbis"/lib/vorbisfile.c
+say "libogg and libvorbis built in $(($(date +%s) - t)) s"
 
 # libcrypto alone (Base64 and MD5), generic C, no threads.
 t=$(date +%s)
