@@ -24,8 +24,9 @@ endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/json-include)
 file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann SYMBOLIC)
 
-# C++ exceptions: the content loader reports bad rows with them.
-set(WEB_FLAGS -fexceptions)
+# C++ exceptions: the content loader reports bad rows with them. Built for size:
+# the page downloads every byte.
+set(WEB_FLAGS -fexceptions -Oz)
 # libc++ 13 (see src/platform/web/compat) and the page calls in src/app/WebMain.cpp.
 list(APPEND STREAMER_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_compile_options(${WEB_FLAGS})
@@ -79,15 +80,21 @@ add_custom_command(OUTPUT ${PACK}/fonts/regular.otf ${PACK}/fonts/bold.otf
   COMMAND ${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py ${PACK}/fonts ${TEXT_TABLES}
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/subset_fonts.py ${TEXT_TABLES}
   COMMENT "Cutting the Japanese fonts to the game's texts")
-add_custom_target(web_fonts DEPENDS ${PACK}/fonts/regular.otf ${PACK}/fonts/bold.otf)
+# The content as the page packs it: the music encoded lighter (tools/web/pack_content.py).
+add_custom_command(OUTPUT ${PACK}/content.stamp
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/web/pack_content.py ${CMAKE_SOURCE_DIR}/content ${PACK}/content
+  COMMAND ${CMAKE_COMMAND} -E touch ${PACK}/content.stamp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/pack_content.py ${CONTENT_FILES}
+  COMMENT "Packing the content, the music made lighter to download")
+add_custom_target(web_pack DEPENDS ${PACK}/fonts/regular.otf ${PACK}/fonts/bold.otf ${PACK}/content.stamp)
 
 file(GLOB PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/page/* ${CMAKE_SOURCE_DIR}/tools/web/make_page.py)
 add_executable(streamer-days src/app/WebMain.cpp)
 target_compile_options(streamer-days PRIVATE ${STREAMER_WARNINGS})
 target_link_libraries(streamer-days PRIVATE streamer_program streamer_sdl)
-add_dependencies(streamer-days web_fonts)
+add_dependencies(streamer-days web_pack)
 set_target_properties(streamer-days PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${SITE}
-  LINK_DEPENDS "${CONTENT_FILES};${PAGE_FILES}")
+  LINK_DEPENDS "${PACK}/content.stamp;${PACK}/fonts/regular.otf;${PACK}/fonts/bold.otf;${PAGE_FILES}")
 target_link_options(streamer-days PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
   -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2 -lidbfs.js
@@ -95,7 +102,7 @@ target_link_options(streamer-days PRIVATE ${WEB_FLAGS}
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,ccall,addRunDependency,removeRunDependency]"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/page/library_funcs.json
   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/tools/web/page/pre.js"
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${PACK}/content@/content"
   "SHELL:--preload-file ${PACK}/fonts@/fonts --exclude-file ${PACK}/fonts/chars.txt")
 
 # The page around it: the shell, the manifest, the icon and the worker that

@@ -18,8 +18,8 @@ sd_missing_packages() {
 }
 
 # The browser build and its tests: Emscripten, the tools that fetch and build
-# the libraries' Debian sources, the font cutter and the headless browser.
-SD_WEB_PACKAGES=(emscripten dpkg-dev tcl fonttools fonts-noto-cjk chromium)
+# the libraries' Debian sources, the font cutter, the music encoder and the headless browser.
+SD_WEB_PACKAGES=(emscripten dpkg-dev tcl fonttools fonts-noto-cjk chromium vorbis-tools sox)
 
 sd_install_web_packages() {
   SD_PACKAGES+=("${SD_WEB_PACKAGES[@]}")

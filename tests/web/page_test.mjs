@@ -142,6 +142,84 @@ describe("the page", () => {
   });
 });
 
+// How far two PNG pictures of one size differ: the share of pixels of the first
+// with no pixel of the second within two pixels of where it is whose colour is
+// within a quarter of the range in every channel (so type drawn by another
+// rasteriser and antialiased edges pass, a shifted picture does not). `shift`
+// moves the second picture right by that many pixels first.
+async function pictureDifference(browser, a, b, shift = 0) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (a, b, shift) => {
+      const pixels = async (png) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + png;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height);
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      const [w, h] = [p.width, p.height];
+      if (w !== q.width || h !== q.height) return { size: [w, h, q.width, q.height] };
+      const near = (i, j) => [0, 1, 2].every((k) => Math.abs(p.data[i + k] - q.data[j + k]) <= 64);
+      let off = 0;
+      const colours = new Set();
+      for (let y = 0; y < h; ++y)
+        for (let x = 0; x < w; ++x) {
+          const i = 4 * (y * w + x);
+          colours.add((p.data[i] << 16) | (p.data[i + 1] << 8) | p.data[i + 2]);
+          let found = false;
+          for (let dy = -2; dy <= 2 && !found; ++dy)
+            for (let dx = -2; dx <= 2 && !found; ++dx) {
+              const [u, v] = [Math.min(w - 1, Math.max(0, x + dx - shift)), Math.min(h - 1, Math.max(0, y + dy))];
+              found = near(i, 4 * (v * w + u));
+            }
+          if (!found) ++off;
+        }
+      return { off: off / (w * h), colours: colours.size };
+    }, a.toString("base64"), b.toString("base64"), shift);
+  } finally {
+    await page.close();
+  }
+}
+
+describe("the title's picture", () => {
+  test("matches the native window's at the same size", async () => {
+    const [w, h] = [450, 800];
+    const shot = path.join(tmp, "native-title.png");
+    const script = path.join(tmp, "title-shot.txt");
+    fs.writeFileSync(script, `waitfor Canvas/Start\nwait 2s\nshot ${shot}\nquit\n`);
+    execFileSync("xvfb-run", ["-a", "-s", "-screen 0 1280x1024x24", native, "--size", `${w}x${h}`, "--seed", "1", "--lang", "en",
+      "--input", script, "--data-dir", path.join(tmp, "native-title")], {
+      // The sanitizer build's leak check knows what the window's system libraries keep.
+      env: { ...process.env, SDL_AUDIODRIVER: "dummy", LSAN_OPTIONS: `suppressions=${path.join(here, "../sdl/lsan.supp")}` },
+      stdio: "ignore",
+    });
+    const nativePicture = fs.readFileSync(shot);
+    const browser = await launch(path.join(tmp, "title-picture"));
+    try {
+      const { page, log } = await open(browser, "--seed 1 --lang en", { width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+      await until(page, () => window.Module && Module.calledRun && Module.sdActive("Canvas/Start"));
+      await new Promise((r) => setTimeout(r, 2000));
+      const webPicture = await (await page.$("#canvas")).screenshot({ type: "png" });
+      const same = await pictureDifference(browser, webPicture, nativePicture);
+      const moved = await pictureDifference(browser, nativePicture, nativePicture, 4);
+      assert.equal(same.size, undefined, `the pictures' sizes differ: ${same.size}`);
+      // Not blank: the title has its backdrop, its logo and its button.
+      assert.ok(same.colours > 200, `the page shows ${same.colours} colours`);
+      // The logo's bobbing and the twinkling stars may differ, and the type's
+      // edges; a picture moved by a few pixels differs far more.
+      assert.ok(same.off < 0.01, `${(same.off * 100).toFixed(2)} % of the pixels differ`);
+      assert.ok(same.off < moved.off / 2, `the page differs by ${same.off}, a moved picture by ${moved.off}`);
+      assert.deepEqual(errors(log), []);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe("installing", () => {
   test("the manifest names a portrait standalone app, and after one visit the page plays offline", async () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(site, "manifest.webmanifest"), "utf8"));
@@ -174,20 +252,29 @@ describe("saves", () => {
     nativeRun([...bot.split(" "), "--data-dir", dir]);
     const nativeSave = lastJson(nativeRun(["--dump-save", "--data-dir", dir]));
 
-    // Hidden in the middle of day 11 (the tenth day's save made), then ended
-    // as a phone ends a background tab: the browser is killed.
+    // Hidden once the tenth day's save is made (a phone gives a hidden page no
+    // more frames, so the game stops where it is), then ended as a phone ends a
+    // background tab: the browser is killed. What the browser kept is the save
+    // the game held when it was hidden, as the native program reads it.
     let browser = await launch(profile);
     const { page, log } = await open(browser, bot.replace("--fast", ""));
     await logged(log, /^autoplay: day 11,/, 300000);
-    await page.evaluate(() => {
+    const synced = await page.evaluate(() => {
+      Module.pauseMainLoop();
+      const before = Module.sdSyncs;
       Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
       document.dispatchEvent(new Event("visibilitychange"));
+      return before;
     });
-    await until(page, () => Module.sdSyncs > 0);
+    await until(page, (n) => Module.sdSyncs > n, synced);
+    const held = path.join(tmp, "held-save");
+    fs.mkdirSync(held);
+    fs.writeFileSync(path.join(held, "save.db"), Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/save/save.db")))));
     browser.process().kill("SIGKILL");
     await new Promise((r) => browser.process().once("exit", r));
-    const tenth = await savedStore(profile);
-    assert.equal(tenth.day, 10);
+    const kept = await savedStore(profile);
+    assert.ok(kept.day >= 10, `the kept save is of day ${kept.day}`);
+    assert.deepEqual(kept, lastJson(nativeRun(["--dump-save", "--data-dir", held])));
 
     // A whole career, reloaded: the save is the native run's.
     const whole = path.join(tmp, "whole-career");

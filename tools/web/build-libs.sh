@@ -28,7 +28,7 @@ for p in "${PKGS[@]}"; do
 done
 emver=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)
 # Raise when a library's options change: the cache is built again.
-RECIPE=2
+RECIPE=3
 key+="emscripten=$emver;recipe=$RECIPE"
 CACHE_ROOT=${XDG_CACHE_HOME:-$HOME/.cache}/streamer-days-web
 OUT=$CACHE_ROOT/$(echo "$key" | sha256sum | cut -c1-16)
@@ -90,8 +90,9 @@ fi
 
 srcdir() { find "$WORK/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
 P=$OUT
+# Built for size: the page downloads every byte of them.
 CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREFIX_PATH="$P"
-  -DCMAKE_FIND_ROOT_PATH="$P" -DBUILD_SHARED_LIBS=OFF -DCMAKE_C_FLAGS=-O2)
+  -DCMAKE_FIND_ROOT_PATH="$P" -DBUILD_SHARED_LIBS=OFF "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG")
 build() {  # name srcdir cmake-args...
   local name=$1 dir=$2 t
   shift 2
@@ -113,7 +114,7 @@ build freetype "$(srcdir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -
 build sdl2-ttf "$(srcdir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
   -DSDL2_DIR="$P/lib/cmake/SDL2"
 build sdl2-image "$(srcdir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_DEPS_SHARED=OFF \
-  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_SVG=ON -DSDL2_DIR="$P/lib/cmake/SDL2"
 build sdl2-mixer "$(srcdir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
   -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
@@ -125,7 +126,11 @@ sq=$(srcdir sqlite3)
 mkdir -p "$WORK/build-sqlite"
 (cd "$WORK/build-sqlite" && "$sq/configure" --disable-tcl >"$WORK/sqlite.log" 2>&1 && make -j "$JOBS" sqlite3.c >>"$WORK/sqlite.log" 2>&1) ||
   { tail -40 "$WORK/sqlite.log" >&2; say "sqlite failed"; exit 1; }
-emcc -O2 -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -c "$WORK/build-sqlite/sqlite3.c" -o "$WORK/build-sqlite/sqlite3.o"
+# Without what the store never uses: extensions, UTF-16, JSON, shared cache,
+# progress callbacks, declared types, deprecated calls and memory statistics.
+emcc -Oz -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_UTF16 -DSQLITE_OMIT_JSON \
+  -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_PROGRESS_CALLBACK -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DEPRECATED \
+  -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE -c "$WORK/build-sqlite/sqlite3.c" -o "$WORK/build-sqlite/sqlite3.o"
 emar rcs "$P/lib/libsqlite3.a" "$WORK/build-sqlite/sqlite3.o"
 cp "$WORK/build-sqlite/sqlite3.h" "$P/include/"
 say "sqlite built in $(($(date +%s) - t)) s"
@@ -154,7 +159,7 @@ compile() {  # library sources...
   shift
   for f in "$@"; do
     o="$WORK/build-vorbis/$lib-$(basename "$f" .c).o"
-    emcc -O2 -I"$P/include" -I"$vorbis/lib" -c "$f" -o "$o" 2>>"$WORK/vorbis.log" ||
+    emcc -Oz -I"$P/include" -I"$vorbis/lib" -c "$f" -o "$o" 2>>"$WORK/vorbis.log" ||
       { tail -40 "$WORK/vorbis.log" >&2; say "$lib failed"; exit 1; }
     objs+=("$o")
   done

@@ -41,9 +41,12 @@ def main():
             sys.exit(f"subset_fonts: the game's texts use {len(missing)} character(s) that {Path(ttc).name} lacks: {shown}")
         listing = out / "chars.txt"
         listing.write_text("".join(sorted(chars)), encoding="utf-8")
+        # The page's SDL_ttf lays text out without HarfBuzz, glyph by glyph from the
+        # character map: the layout tables, and the glyphs only they reach, would be
+        # downloaded for nothing.
         subprocess.run(["pyftsubset", ttc, f"--font-number={JP}", f"--text-file={listing}",
-                        "--layout-features=*", "--no-hinting", "--desubroutinize",
-                        f"--output-file={out / name}"], check=True)
+                        "--layout-features=", "--drop-tables+=GSUB,GPOS,GDEF,BASE,JSTF",
+                        "--no-hinting", "--desubroutinize", f"--output-file={out / name}"], check=True)
     print(f"subset_fonts: {len(chars)} characters, " +
           ", ".join(f"{n} {(out / n).stat().st_size // 1024} KB" for n in FACES))
 

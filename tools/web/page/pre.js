@@ -43,10 +43,11 @@ Module.preRun.push(function () {
         Module._sd_storage_failed();
         return;
       }
-      Module.sdSyncs++;
       if (again) {
         again = false;
         Module.sdSync();
+      } else {
+        Module.sdSyncs++;  // copies that left nothing behind them (tests wait for these)
       }
     });
   };
