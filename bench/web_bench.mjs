@@ -29,13 +29,15 @@ async function pageBytes() {
   const page = await browser.newPage();
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
-  const files = new Map();
+  const files = new Map(), names = new Map();
+  cdp.on("Network.responseReceived", (e) => names.set(e.requestId, e.response.url.replace(/^.*\//, "") || "(page)"));
   cdp.on("Network.loadingFinished", (e) => files.set(e.requestId, e.encodedDataLength));
   await page.setViewport(phone);
   await page.goto(url);
   await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000 });
   await new Promise((r) => setTimeout(r, 1500));  // the offline worker's own fetches
   await browser.close();
+  for (const [id, n] of files) console.log(`  ${(names.get(id) || "?").padEnd(24)} ${(n / 1e3).toFixed(1).padStart(8)} KB`);
   return [...files.values()].reduce((a, b) => a + b, 0);
 }
 
@@ -59,17 +61,19 @@ function nativeFirstFrame(i) {
   return +m[1];
 }
 
-// The steady bot's whole career, headless and --fast.
+// The steady bot's whole career, headless and --fast: from navigation (the page's
+// own loading included, as the native figure includes the program's start) and
+// from the runtime's start.
 async function webRun(i) {
   const browser = await launch(path.join(tmp, "run-" + i));
   const page = await browser.newPage();
   await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
   await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000, polling: 5 });
-  const t0 = await page.evaluate(() => performance.now());
-  await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 120000, polling: 5 });
-  const ms = (await page.evaluate(() => performance.now())) - t0;
+  const started = await page.evaluate(() => performance.now());
+  await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 300000, polling: 5 });
+  const ended = await page.evaluate(() => performance.now());
   await browser.close();
-  return ms;
+  return { whole: ended, run: ended - started };
 }
 function nativeRun(i) {
   const t0 = process.hrtime.bigint();
@@ -80,17 +84,21 @@ function nativeRun(i) {
 
 const bytes = await pageBytes();
 console.log(`all files of the page as served: ${(bytes / 1e6).toFixed(2)} MB (goal 3 MB)`);
-const ff = { web: [], native: [] }, run = { web: [], native: [] };
+const ff = { web: [], native: [] }, run = { web: [], webRun: [], native: [] };
 for (let i = 0; i < repeats; ++i) {
   ff.web.push(await firstFrame(i));
   ff.native.push(nativeFirstFrame(i));
-  run.web.push(await webRun(i));
+  const w = await webRun(i);
+  run.web.push(w.whole);
+  run.webRun.push(w.run);
   run.native.push(nativeRun(i));
 }
 console.log(`first frame of the boot logo, ms (web: from navigation; native: the window's own figure, under Xvfb)`);
 console.log(`  web     ${stats(ff.web)}   (goal 1500)`);
 console.log(`  native  ${stats(ff.native)}`);
-console.log(`whole steady bot run headless --fast, seed 1, ms (web: from the runtime's start)`);
-console.log(`  web     ${stats(run.web)}`);
-console.log(`  native  ${stats(run.native)}   (goal: web at most 3x)`);
+const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+console.log(`whole steady bot run headless --fast, seed 1, ms (web: from navigation; native: the whole process)`);
+console.log(`  web     ${stats(run.web)}   (from the runtime's start: ${stats(run.webRun)})`);
+console.log(`  native  ${stats(run.native)}`);
+console.log(`  web / native, medians: ${(median(run.web) / median(run.native)).toFixed(2)}x   (goal: at most 3x)`);
 fs.rmSync(tmp, { recursive: true, force: true });
