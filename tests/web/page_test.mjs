@@ -44,12 +44,19 @@ async function launch(profile) {
   });
 }
 
+// The page's console, a line at a time (the page logs batches of lines).
+function collect(page, log) {
+  page.on("console", (m) => {
+    for (const text of m.text().split("\n")) log.push({ type: m.type(), text });
+  });
+}
+
 // A page with its console collected; `options` go in the address's fragment.
 async function open(browser, options = "", viewport = phone, address = url) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const log = [];
-  page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
+  collect(page, log);
   page.on("pageerror", (e) => log.push({ type: "error", text: "page error: " + e.message }));
   await page.goto(address + (options ? "#" + encodeURIComponent(options) : ""));
   return { page, log };
@@ -233,7 +240,7 @@ describe("installing", () => {
       await until(page, () => navigator.serviceWorker.controller !== null);
       await page.setOfflineMode(true);
       const log = [];
-      page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
+      collect(page, log);
       await page.reload();
       await logged(log, /^scene Boot$/);
       assert.deepEqual(errors(log), []);
@@ -297,7 +304,7 @@ describe("saves", () => {
       const page = await browser.newPage();
       await page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
       const log = [];
-      page.on("console", (m) => log.push({ type: m.type(), text: m.text() }));
+      collect(page, log);
       await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
       await until(page, () => window.sdExitCode !== undefined, undefined, 300000);
       assert.equal(await page.evaluate(() => window.sdExitCode), 0);
