@@ -209,15 +209,22 @@ describe("the title's picture", () => {
     try {
       const { page, log } = await open(browser, "--seed 1 --lang en", { width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
       await until(page, () => window.Module && Module.calledRun && Module.sdActive("Canvas/Start"));
-      await new Promise((r) => setTimeout(r, 2000));
-      const webPicture = await (await page.$("#canvas")).screenshot({ type: "png" });
-      const same = await pictureDifference(browser, webPicture, nativePicture);
+      // The logo bobs: of a few pictures a moment apart, the one nearest the
+      // native one (taken 2 s in) is compared.
+      await new Promise((r) => setTimeout(r, 1700));
+      let same;
+      for (let i = 0; i < 6; ++i) {
+        const webPicture = await (await page.$("#canvas")).screenshot({ type: "png" });
+        const d = await pictureDifference(browser, webPicture, nativePicture);
+        if (!same || d.size || d.off < same.off) same = d;
+        await new Promise((r) => setTimeout(r, 100));
+      }
       const moved = await pictureDifference(browser, nativePicture, nativePicture, 4);
       assert.equal(same.size, undefined, `the pictures' sizes differ: ${same.size}`);
       // Not blank: the title has its backdrop, its logo and its button.
       assert.ok(same.colours > 200, `the page shows ${same.colours} colours`);
-      // The logo's bobbing and the twinkling stars may differ, and the type's
-      // edges; a picture moved by a few pixels differs far more.
+      // The twinkling stars may differ, and the type's edges; a picture moved
+      // by a few pixels differs far more.
       assert.ok(same.off < 0.01, `${(same.off * 100).toFixed(2)} % of the pixels differ`);
       assert.ok(same.off < moved.off / 2, `the page differs by ${same.off}, a moved picture by ${moved.off}`);
       assert.deepEqual(errors(log), []);
