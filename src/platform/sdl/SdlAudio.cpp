@@ -261,6 +261,7 @@ private:
             std::lock_guard<std::mutex> lk(m_);
             if (ok) {
                 samples_ = std::move(samples);
+                session.AddDecoded(samples_.size());
                 c = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
                 if (!c) why = Mix_GetError();
             }

@@ -92,6 +92,10 @@ public:
 
     const void* musicOwner = nullptr;  // the player whose clip is in the mixer's music stream
 
+    // Bytes of decoded samples the clips hold (effects and music played once).
+    void AddDecoded(size_t bytes) { decoded_.fetch_add(bytes, std::memory_order_relaxed); }
+    size_t decodedBytes() const { return decoded_.load(std::memory_order_relaxed); }
+
 private:
     MixerSession() = default;
     void Run();
@@ -101,6 +105,7 @@ private:
     SDL_AudioDeviceID device_ = 0;  // the mixer's, found when it opened; 0 if not found
     SampleFormat format_;
     std::atomic<uint64_t> mixed_{0};
+    std::atomic<size_t> decoded_{0};
     std::vector<bool> used_;
     std::thread worker_;
     std::mutex mutex_;

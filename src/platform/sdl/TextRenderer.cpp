@@ -172,6 +172,12 @@ const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, fl
     return e.picture.texture ? &e.picture : nullptr;
 }
 
+size_t TextRenderer::bytes() const {
+    size_t n = 0;
+    for (const auto& [label, e] : cache_) n += static_cast<size_t>(e.picture.w) * static_cast<size_t>(e.picture.h) * 4;
+    return n;
+}
+
 void TextRenderer::Collect(long long frame) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastFrame + 120 < frame) {

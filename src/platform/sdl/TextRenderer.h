@@ -59,6 +59,7 @@ public:
     void Collect(long long frame);
     size_t renders() const { return renders_; }
     size_t cached() const { return cache_.size(); }
+    size_t bytes() const;  // of the pictures kept now
 
     // Lays a text out as Get would (for tests and tools).
     TextLayout Layout(const Label& label, Vec2 size, float pixelScale);
