@@ -192,8 +192,41 @@ async function pictureDifference(browser, a, b, shift = 0) {
   }
 }
 
+// The mean difference of each picture from `b`, pixel for pixel: fast, for ranking.
+async function plainDifferences(browser, pictures, b) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (pictures, b) => {
+      const pixels = async (png) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + png;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height).data;
+      };
+      const q = await pixels(b);
+      const out = [];
+      for (const a of pictures) {
+        const p = await pixels(a);
+        if (p.length !== q.length) {
+          out.push(Infinity);
+          continue;
+        }
+        let sum = 0;
+        for (let i = 0; i < p.length; ++i) sum += Math.abs(p[i] - q[i]);
+        out.push(sum / p.length);
+      }
+      return out;
+    }, pictures.map((p) => p.toString("base64")), b.toString("base64"));
+  } finally {
+    await page.close();
+  }
+}
+
 describe("the title's picture", () => {
-  test("matches the native window's at the same size", async () => {
+  test("matches the native window's at the same size", async (t) => {
     const [w, h] = [450, 800];
     const shot = path.join(tmp, "native-title.png");
     const script = path.join(tmp, "title-shot.txt");
@@ -209,17 +242,24 @@ describe("the title's picture", () => {
     try {
       const { page, log } = await open(browser, "--seed 1 --lang en", { width: w, height: h, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
       await until(page, () => window.Module && Module.calledRun && Module.sdActive("Canvas/Start"));
-      // The logo bobs: of a few pictures a moment apart, the one nearest the
-      // native one (taken 2 s in) is compared.
-      await new Promise((r) => setTimeout(r, 1700));
+      // The logo bobs (a 2 s swing each way), and a busy machine runs either
+      // clock behind: pictures over one whole swing and back, ranked by a quick
+      // plain difference, and the nearest few compared with the native one.
+      const canvas = await page.$("#canvas");
+      const pictures = [];
+      for (const end = Date.now() + 4200; Date.now() < end;) {
+        pictures.push(await canvas.screenshot({ type: "png" }));
+        await new Promise((r) => setTimeout(r, 60));
+      }
+      const rough = await plainDifferences(browser, pictures, nativePicture);
+      const nearest = pictures.map((p, i) => [rough[i], p]).sort((a, b) => a[0] - b[0]).slice(0, 3);
       let same;
-      for (let i = 0; i < 6; ++i) {
-        const webPicture = await (await page.$("#canvas")).screenshot({ type: "png" });
+      for (const [, webPicture] of nearest) {
         const d = await pictureDifference(browser, webPicture, nativePicture);
         if (!same || d.size || d.off < same.off) same = d;
-        await new Promise((r) => setTimeout(r, 100));
       }
       const moved = await pictureDifference(browser, nativePicture, nativePicture, 4);
+      t.diagnostic(`of ${pictures.length} pictures the nearest differs by ${(same.off * 100).toFixed(2)} %, a picture moved 4 px by ${(moved.off * 100).toFixed(2)} %`);
       assert.equal(same.size, undefined, `the pictures' sizes differ: ${same.size}`);
       // Not blank: the title has its backdrop, its logo and its button.
       assert.ok(same.colours > 200, `the page shows ${same.colours} colours`);
