@@ -149,16 +149,13 @@ describe("the page", () => {
   });
 });
 
-// How far two PNG pictures of one size differ: the share of pixels of the first
-// with no pixel of the second within two pixels of where it is whose colour is
-// within a quarter of the range in every channel (so type drawn by another
-// rasteriser and antialiased edges pass, a shifted picture does not). `shift`
-// moves the second picture right by that many pixels first.
-async function pictureDifference(browser, a, b, shift = 0) {
+// Runs `body(...args)` in a blank page of `browser` where `pixels(base64 PNG)`
+// decodes a picture to its ImageData.
+async function inPicturePage(browser, body, ...args) {
   const page = await browser.newPage();
   try {
-    return await page.evaluate(async (a, b, shift) => {
-      const pixels = async (png) => {
+    await page.evaluate(() => {
+      window.pixels = async (png) => {
         const img = new Image();
         img.src = "data:image/png;base64," + png;
         await img.decode();
@@ -167,62 +164,59 @@ async function pictureDifference(browser, a, b, shift = 0) {
         g.drawImage(img, 0, 0);
         return g.getImageData(0, 0, img.width, img.height);
       };
-      const [p, q] = [await pixels(a), await pixels(b)];
-      const [w, h] = [p.width, p.height];
-      if (w !== q.width || h !== q.height) return { size: [w, h, q.width, q.height] };
-      const near = (i, j) => [0, 1, 2].every((k) => Math.abs(p.data[i + k] - q.data[j + k]) <= 64);
-      let off = 0;
-      const colours = new Set();
-      for (let y = 0; y < h; ++y)
-        for (let x = 0; x < w; ++x) {
-          const i = 4 * (y * w + x);
-          colours.add((p.data[i] << 16) | (p.data[i + 1] << 8) | p.data[i + 2]);
-          let found = false;
-          for (let dy = -2; dy <= 2 && !found; ++dy)
-            for (let dx = -2; dx <= 2 && !found; ++dx) {
-              const [u, v] = [Math.min(w - 1, Math.max(0, x + dx - shift)), Math.min(h - 1, Math.max(0, y + dy))];
-              found = near(i, 4 * (v * w + u));
-            }
-          if (!found) ++off;
-        }
-      return { off: off / (w * h), colours: colours.size };
-    }, a.toString("base64"), b.toString("base64"), shift);
+    });
+    return await page.evaluate(body, ...args);
   } finally {
     await page.close();
   }
 }
 
+// How far two PNG pictures of one size differ: the share of pixels of the first
+// with no pixel of the second within two pixels of where it is whose colour is
+// within a quarter of the range in every channel (so type drawn by another
+// rasteriser and antialiased edges pass, a shifted picture does not). `shift`
+// moves the second picture right by that many pixels first.
+async function pictureDifference(browser, a, b, shift = 0) {
+  return inPicturePage(browser, async (a, b, shift) => {
+    const [p, q] = [await pixels(a), await pixels(b)];
+    const [w, h] = [p.width, p.height];
+    if (w !== q.width || h !== q.height) return { size: [w, h, q.width, q.height] };
+    const near = (i, j) => [0, 1, 2].every((k) => Math.abs(p.data[i + k] - q.data[j + k]) <= 64);
+    let off = 0;
+    const colours = new Set();
+    for (let y = 0; y < h; ++y)
+      for (let x = 0; x < w; ++x) {
+        const i = 4 * (y * w + x);
+        colours.add((p.data[i] << 16) | (p.data[i + 1] << 8) | p.data[i + 2]);
+        let found = false;
+        for (let dy = -2; dy <= 2 && !found; ++dy)
+          for (let dx = -2; dx <= 2 && !found; ++dx) {
+            const [u, v] = [Math.min(w - 1, Math.max(0, x + dx - shift)), Math.min(h - 1, Math.max(0, y + dy))];
+            found = near(i, 4 * (v * w + u));
+          }
+        if (!found) ++off;
+      }
+    return { off: off / (w * h), colours: colours.size };
+  }, a.toString("base64"), b.toString("base64"), shift);
+}
+
 // The mean difference of each picture from `b`, pixel for pixel: fast, for ranking.
 async function plainDifferences(browser, pictures, b) {
-  const page = await browser.newPage();
-  try {
-    return await page.evaluate(async (pictures, b) => {
-      const pixels = async (png) => {
-        const img = new Image();
-        img.src = "data:image/png;base64," + png;
-        await img.decode();
-        const c = new OffscreenCanvas(img.width, img.height);
-        const g = c.getContext("2d");
-        g.drawImage(img, 0, 0);
-        return g.getImageData(0, 0, img.width, img.height).data;
-      };
-      const q = await pixels(b);
-      const out = [];
-      for (const a of pictures) {
-        const p = await pixels(a);
-        if (p.length !== q.length) {
-          out.push(Infinity);
-          continue;
-        }
-        let sum = 0;
-        for (let i = 0; i < p.length; ++i) sum += Math.abs(p[i] - q[i]);
-        out.push(sum / p.length);
+  return inPicturePage(browser, async (pictures, b) => {
+    const q = (await pixels(b)).data;
+    const out = [];
+    for (const a of pictures) {
+      const p = (await pixels(a)).data;
+      if (p.length !== q.length) {
+        out.push(Number.MAX_VALUE);
+        continue;
       }
-      return out;
-    }, pictures.map((p) => p.toString("base64")), b.toString("base64"));
-  } finally {
-    await page.close();
-  }
+      let sum = 0;
+      for (let i = 0; i < p.length; ++i) sum += Math.abs(p[i] - q[i]);
+      out.push(sum / p.length);
+    }
+    return out;
+  }, pictures.map((p) => p.toString("base64")), b.toString("base64"));
 }
 
 describe("the title's picture", () => {
