@@ -268,6 +268,7 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     SDL_SetTextureAlphaMod(t->texture, Byte(a));
     // An opaque picture drawn at full alpha is copied, not blended.
     SDL_SetTextureBlendMode(t->texture, t->opaque && Byte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (t->slice > 0) return DrawSliced(*t, r, flip, px);
     if (img.preserveAspect) r = FitAspect(r, *t);
     // Drawn within a pixel of its raster's size: pixel for pixel, which keeps it
     // sharp and spares a software renderer its stretching.
@@ -282,13 +283,56 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     if (flip == SDL_FLIP_NONE && Byte(a) == 255 && !t->plainRows.empty() && t->plain.a == 255 &&
         r.w * r.h >= kSpansFrom)
         return DrawSpans(*t, img.color, r);
-    DrawStretched(*t, r, flip, list_.clip());
+    DrawStretched(*t, {0, 0, t->w, t->h}, r, flip, list_.clip());
 }
 
-void SceneRenderer::DrawStretched(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut) {
-    SDL_Rect src{0, 0, t.w, t.h};
+void SceneRenderer::DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, SDL_FRect r, SDL_RendererFlip flip,
+                                  const SDL_Rect& cut) {
     if (!CropToClip(src, r, cut, flip)) return;
     list_.Copy(t.texture, &src, r, true, flip);
+}
+
+void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, Vec2 px) {
+    // Laid out at the object's own size in pixels: drawn at that size, pixel
+    // for pixel, or stretched over `r` when the object is scaled.
+    const int w = std::max(1, static_cast<int>(std::lround(px.x))), h = std::max(1, static_cast<int>(std::lround(px.y)));
+    const int bx = std::min(t.sliceDrawn, w / 2), by = std::min(t.sliceDrawn, h / 2);
+    const int sx[4] = {0, t.slice, t.w - t.slice, t.w}, sy[4] = {0, t.slice, t.h - t.slice, t.h};
+    const int dx[4] = {0, bx, w - bx, w}, dy[4] = {0, by, h - by, h};
+    const bool atSize = std::abs(r.w - static_cast<float>(w)) < 1 && std::abs(r.h - static_cast<float>(h)) < 1;
+    float ox = r.x, oy = r.y, kx = r.w / static_cast<float>(w), ky = r.h / static_cast<float>(h);
+    if (atSize) {
+        ox = std::round(r.x + (r.w - static_cast<float>(w)) / 2);
+        oy = std::round(r.y + (r.h - static_cast<float>(h)) / 2);
+        kx = ky = 1;
+    }
+    // A piece's place, mirrored within the picture with it.
+    auto place = [&](int x, int y, int pw, int ph) {
+        SDL_FRect d{ox + static_cast<float>(x) * kx, oy + static_cast<float>(y) * ky, static_cast<float>(pw) * kx,
+                    static_cast<float>(ph) * ky};
+        if (flip & SDL_FLIP_HORIZONTAL) d.x = 2 * ox + static_cast<float>(w) * kx - d.x - d.w;
+        if (flip & SDL_FLIP_VERTICAL) d.y = 2 * oy + static_cast<float>(h) * ky - d.y - d.h;
+        return d;
+    };
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const SDL_Rect from{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
+            const int pw = dx[i + 1] - dx[i], ph = dy[j + 1] - dy[j];
+            if (from.w <= 0 || from.h <= 0 || pw <= 0 || ph <= 0) continue;
+            // A plain middle drawn at size is laid in copies of itself side by side.
+            const bool alongX = atSize && i == 1 && t.tileX, alongY = atSize && j == 1 && t.tileY;
+            const int stepX = alongX ? from.w : pw, stepY = alongY ? from.h : ph;
+            for (int y = 0; y < ph; y += stepY)
+                for (int x = 0; x < pw; x += stepX) {
+                    const int cw = std::min(stepX, pw - x), ch = std::min(stepY, ph - y);
+                    const SDL_Rect src{from.x, from.y, alongX ? cw : from.w, alongY ? ch : from.h};
+                    const SDL_FRect d = place(dx[i] + x, dy[j] + y, cw, ch);
+                    if (atSize && src.w == cw && src.h == ch)
+                        list_.Copy(t.texture, &src, d, true, flip);
+                    else
+                        DrawStretched(t, src, d, flip, list_.clip());
+                }
+        }
 }
 
 void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r) {
@@ -305,7 +349,7 @@ void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const S
         list_.SetClip(cut);
         // Cut a little wider than the band, so that the copy's whole source
         // pixels reach past its edges whatever the renderer rounds.
-        DrawStretched(t, r, SDL_FLIP_NONE, {cut.x - 2, cut.y - 2, cut.w + 4, cut.h + 4});
+        DrawStretched(t, {0, 0, t.w, t.h}, r, SDL_FLIP_NONE, {cut.x - 2, cut.y - 2, cut.w + 4, cut.h + 4});
     };
     // The raster row a pixel row's centre is sampled at (between two rows when not whole).
     auto rasterRow = [&](int py) { return static_cast<int>(std::floor((static_cast<float>(py) + 0.5f - r.y) / ky - 0.5f)); };
@@ -396,7 +440,8 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     if (!img->sprite.empty()) {
         Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
         const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
-        if (!t || t->core.w <= 0 || t->core.h <= 0) return false;
+        // A nine-slice's opaque middle is not its texture's: it is never taken to cover.
+        if (!t || t->slice > 0 || t->core.w <= 0 || t->core.h <= 0) return false;
         if (img->preserveAspect) r = FitAspect(r, *t);
         // Only the picture's opaque middle counts (mirrored with the picture).
         float kx = r.w / static_cast<float>(t->w), ky = r.h / static_cast<float>(t->h);

@@ -90,33 +90,31 @@ bool SpriteCache::MakePlan(const std::string& id, float pixelScale, Vec2 drawPx,
     plan.file = f->second;
     plan.svg = plan.file.extension() == ".svg";
     plan.natural = SpriteInfo::Size(id);
+    const float border = SpriteInfo::Slice(id);
     Vec2 nat = plan.natural;
-    if (nat.x <= 0 || nat.y <= 0) nat = drawPx.x > 0 && drawPx.y > 0 ? drawPx * (1 / pixelScale) : Vec2{64, 64};
+    if (nat.x <= 0 || nat.y <= 0)
+        nat = border <= 0 && drawPx.x > 0 && drawPx.y > 0 ? drawPx * (1 / pixelScale) : Vec2{64, 64};
     float bw = nat.x * pixelScale, bh = nat.y * pixelScale;
     if (resizing && drawPx.x > 0 && drawPx.y > 0) {
         auto up = [](float px) { return std::exp2(std::ceil(4 * std::log2(std::max(px, 1.0f)) - 0.05f) / 4); };
         drawPx = {up(drawPx.x), up(drawPx.y)};
     }
     float m = 1;
-    std::string sliced;
-    if (float border = SpriteInfo::Slice(id); border > 0) {
-        // Rasterised at its own size, then cut and stretched to the drawn size.
-        plan.sliceW = std::clamp(static_cast<int>(std::lround(drawPx.x > 0 ? drawPx.x : bw)), 1, maxTexture_);
-        plan.sliceH = std::clamp(static_cast<int>(std::lround(drawPx.y > 0 ? drawPx.y : bh)), 1, maxTexture_);
+    if (border > 0) {
+        // Rasterised at its own size, whatever size it is drawn at: the drawing cuts it.
         plan.border = border;
         plan.pixelScale = pixelScale;
-        sliced = "|" + std::to_string(plan.sliceW) + "x" + std::to_string(plan.sliceH);
     } else if (drawPx.x > 0 && drawPx.y > 0) {
         // The sprite keeps its proportions and covers the drawn rectangle.
         m = std::clamp(std::max(drawPx.x / bw, drawPx.y / bh), 1.0f / 16, 8.0f);
     }
     if (!plan.svg) {
-        plan.key = id + "|png" + sliced;
+        plan.key = id + "|png";
         return true;
     }
     plan.w = std::clamp(static_cast<int>(std::lround(bw * m)), 1, maxTexture_);
     plan.h = std::clamp(static_cast<int>(std::lround(bh * m)), 1, maxTexture_);
-    plan.key = id + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h) + sliced;
+    plan.key = id + "|" + std::to_string(plan.w) + "x" + std::to_string(plan.h);
     return true;
 }
 
@@ -131,8 +129,8 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
     } else {
         s = IMG_Load(plan.file.c_str());
     }
-    if (s && plan.sliceW > 0) {
-        SDL_Surface* whole = NineSlice(s, plan);
+    if (s && plan.border > 0) {
+        SDL_Surface* whole = NineSlice(s, plan, r);
         SDL_FreeSurface(s);
         s = whole;
     }
@@ -147,32 +145,38 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
     return r;
 }
 
-SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan) {
+SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan, Raster& r) {
     SDL_Surface* src = SDL_ConvertSurfaceFormat(base, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Surface* out = src ? SDL_CreateRGBSurfaceWithFormat(0, plan.sliceW, plan.sliceH, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-    if (!out) {
-        if (src) SDL_FreeSurface(src);
-        return nullptr;
-    }
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    // Borders never more than half the picture either way.
-    // The border in the picture's own pixels (a PNG has its own size), and as drawn.
+    if (!src) return nullptr;
+    // The border in the picture's own pixels (a PNG has its own size), never
+    // more than half the picture either way, and as drawn.
     float perUnit = plan.natural.x > 0 ? static_cast<float>(src->w) / plan.natural.x : plan.pixelScale;
-    int bs = std::clamp(static_cast<int>(std::lround(plan.border * perUnit)), 0, std::min(src->w, src->h) / 2);
-    int drawn = static_cast<int>(std::lround(plan.border * plan.pixelScale));
-    int bx = std::min(drawn, out->w / 2), by = std::min(drawn, out->h / 2);
-    const int sx[4] = {0, bs, src->w - bs, src->w}, sy[4] = {0, bs, src->h - bs, src->h};
-    const int dx[4] = {0, bx, out->w - bx, out->w}, dy[4] = {0, by, out->h - by, out->h};
-    for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) {
-            SDL_Rect from{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
-            SDL_Rect to{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
-            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
-            if (from.w == to.w && from.h == to.h)
-                SDL_BlitSurface(src, &from, out, &to);
-            else
-                SDL_SoftStretchLinear(src, &from, out, &to);
+    const int w = src->w, h = src->h;
+    const int bs = std::clamp(static_cast<int>(std::lround(plan.border * perUnit)), 0, std::min(w, h) / 2);
+    auto at = [&](int x, int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + y * src->pitch)[x]; };
+    // Plain along x: in every row the middle pixels are alike; along y, in every column.
+    bool tileX = w - 2 * bs > 0, tileY = h - 2 * bs > 0;
+    for (int y = 0; y < h && tileX; ++y)
+        for (int x = bs + 1; x < w - bs && tileX; ++x) tileX = at(x, y) == at(bs, y);
+    for (int x = 0; x < w && tileY; ++x)
+        for (int y = bs + 1; y < h - bs && tileY; ++y) tileY = at(x, y) == at(x, bs);
+    const int ow = tileX ? 2 * bs + kSliceTile : w, oh = tileY ? 2 * bs + kSliceTile : h;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (out) {
+        // A plain middle is its first column (row) again; the rest stays as it was.
+        auto from = [bs](int o, int outLen, int len, bool tiled) {
+            return !tiled ? o : o < bs ? o : o >= outLen - bs ? o - outLen + len : bs;
+        };
+        for (int y = 0; y < oh; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
+            int sy = from(y, oh, h, tileY);
+            for (int x = 0; x < ow; ++x) row[x] = at(from(x, ow, w, tileX), sy);
         }
+        r.slice = bs;
+        r.sliceDrawn = static_cast<int>(std::lround(plan.border * plan.pixelScale));
+        r.tileX = tileX;
+        r.tileY = tileY;
+    }
     SDL_FreeSurface(src);
     return out;
 }
@@ -242,6 +246,10 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     t.core = r.core;
     t.plain = r.plain;
     t.plainRows = std::move(r.plainRows);
+    t.slice = r.slice;
+    t.sliceDrawn = r.sliceDrawn;
+    t.tileX = r.tileX;
+    t.tileY = r.tileY;
     SDL_FreeSurface(s);
     bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
     peakBytes_ = std::max(peakBytes_, bytes_);
@@ -277,7 +285,7 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
     std::shared_ptr<Job> job = it == jobs_.end() ? nullptr : it->second;
     bool done = job && job->state == Job::Done;
     bool running = job && job->state == Job::Running;
-    bool small = !plan.svg || std::max(plan.w * plan.h, plan.sliceW * plan.sliceH) <= kSmallPixels;
+    bool small = !plan.svg || plan.w * plan.h <= kSmallPixels;
     bool here = wait == Wait::Now || ((wait == Wait::Small || wait == Wait::Begun) && small && !running) ||
                 (wait == Wait::Begun && running);
     if (!done && !here) {

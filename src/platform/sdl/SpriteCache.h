@@ -17,8 +17,10 @@
 // Sprite textures: SVG sprites rasterised at the size they are drawn, in real
 // pixels (kept per sprite and pixel size, so they stay sharp, are copied to the
 // screen pixel for pixel and are rasterised again only when the scale
-// changes), PNG sprites loaded once. A nine-slice sprite becomes one texture of
-// its drawn size, its borders kept and its middle stretched.
+// changes), PNG sprites loaded once. A nine-slice sprite has one texture per
+// scale, whatever sizes it is drawn at: its corners as they are, drawn at size,
+// and its edges and middle stretched (where they are plain along the stretch,
+// widened so that they are drawn as copies of it side by side).
 //
 // Sprites asked for ahead (a scene just loaded) are rasterised by a few
 // background threads (or, without threads, by Upload within its budget); the
@@ -40,6 +42,11 @@ public:
         // chord); empty for other pictures.
         SDL_Color plain{};
         std::vector<SDL_Point> plainRows;
+        // Nine-slice: the border in the texture's pixels (0 when not sliced),
+        // the border as drawn, and whether the middle columns (tileX) or rows
+        // (tileY) are all alike, so that copies of them side by side make any length.
+        int slice = 0, sliceDrawn = 0;
+        bool tileX = false, tileY = false;
         long long lastUse = 0;
     };
     enum class Status { Ready, NotYet, Missing };
@@ -86,8 +93,7 @@ private:
         std::filesystem::path file;
         bool svg = false;
         int w = 0, h = 0;          // the raster (SVG) size
-        int sliceW = 0, sliceH = 0;  // nine-slice: the texture's size; 0 when not sliced
-        float border = 0;          // nine-slice: the border in canvas units
+        float border = 0;          // nine-slice: the border in canvas units; 0 when not sliced
         float pixelScale = 1;      // nine-slice: pixels per unit as drawn
         Vec2 natural;
     };
@@ -98,6 +104,8 @@ private:
         SDL_Rect core{};
         SDL_Color plain{};
         std::vector<SDL_Point> plainRows;
+        int slice = 0, sliceDrawn = 0;
+        bool tileX = false, tileY = false;
     };
     struct Job {
         Plan plan;
@@ -106,7 +114,9 @@ private:
     };
     bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing, Plan& plan);
     static Raster Rasterise(const Plan& plan);
-    static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan);
+    // The middle of a plain nine-slice is widened to this many pixels: fewer copies to draw it.
+    static constexpr int kSliceTile = 128;
+    static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan, Raster& r);
     static SDL_Rect OpaqueCore(SDL_Surface* s);
     static void PlainRows(SDL_Surface* s, Raster& r);
     Texture* MakeTexture(const Plan& plan, Raster& raster);
