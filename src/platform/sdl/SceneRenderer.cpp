@@ -74,7 +74,6 @@ bool SceneRenderer::SceneChanged() {
 
 void SceneRenderer::QueueSceneSprites() {
     float s = rasterScale_;
-    sprites_.ForgetAhead();
     auto animExists = [](const std::string& name) {
         std::error_code ec;
         return !name.empty() && std::filesystem::is_regular_file(Resources::Root() / "anim" / (name + ".json"), ec);
@@ -258,7 +257,10 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     last->second = px;
     SpriteCache::Status status;
     const SpriteCache::Texture* t =
-        Making([&] { return sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing); });
+        Making([&] {
+            return sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing,
+                                std::max(0.0, makeBudget_ - makeSpent_));
+        });
     // A raster of another size (its last frames of change, another object's)
     // serves, stretched, while the one of this size is made.
     if (!t && status == SpriteCache::Status::NotYet) t = sprites_.Nearest(img.sprite, px);

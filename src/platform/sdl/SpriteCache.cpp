@@ -3,6 +3,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/Log.h"
@@ -73,7 +74,6 @@ void SpriteCache::Clear() {
     textures_.clear();
     files_.clear();
     failed_.clear();
-    ahead_.clear();
     bytes_ = 0;
 }
 
@@ -271,7 +271,7 @@ void SpriteCache::Enqueue(const Plan& plan, bool first) {
 }
 
 const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame,
-                                             Wait wait, Status* status, bool resizing) {
+                                             Wait wait, Status* status, bool resizing, double maxWait) {
     if (status) *status = Status::Missing;
     Plan plan;
     if (!MakePlan(id, pixelScale, drawPx, resizing, plan)) return nullptr;
@@ -308,7 +308,12 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
         job = nullptr;
     }
     if (job) {
-        done_.wait(lk, [&] { return job->state == Job::Done; });
+        // A budget of "everything" (kComplete) is far beyond what a clock can count.
+        std::chrono::duration<double> most(std::min(maxWait, 1e9));
+        if (!done_.wait_for(lk, most, [&] { return job->state == Job::Done; })) {
+            if (status) *status = Status::NotYet;
+            return nullptr;
+        }
         r = std::move(job->raster);
         jobs_.erase(plan.key);
         lk.unlock();
@@ -345,9 +350,7 @@ const SpriteCache::Texture* SpriteCache::Nearest(const std::string& id, Vec2 dra
 
 void SpriteCache::Request(const std::string& id, float pixelScale, Vec2 drawPx) {
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, false, plan)) return;
-    ahead_.insert(plan.key);
-    if (textures_.count(plan.key)) return;
+    if (!MakePlan(id, pixelScale, drawPx, false, plan) || textures_.count(plan.key)) return;
     std::lock_guard<std::mutex> lk(mutex_);
     if (!jobs_.count(plan.key)) Enqueue(plan, false);
 }
@@ -405,7 +408,7 @@ void SpriteCache::Trim(long long frame) {
     // Looked over once a second: what has gone unused for ten can wait a second more.
     if (bytes_ <= kTrimAbove || frame % 60 != 0) return;
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUse + kUnusedFrames < frame && !ahead_.count(it->first)) {
+        if (it->second.lastUse + kUnusedFrames < frame) {
             bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);

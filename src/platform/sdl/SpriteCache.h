@@ -63,17 +63,16 @@ public:
     // A `resizing` object (its size changed since the last frame) gets a raster
     // of the size rounded up to a quarter octave (19 %), drawn stretched, so
     // that it is rasterised now and then and not at every frame of the change.
+    // Waiting for a thread (Begun) lasts at most `maxWait` seconds.
     const Texture* Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame, Wait wait,
-                       Status* status = nullptr, bool resizing = false);
+                       Status* status = nullptr, bool resizing = false, double maxWait = 1e9);
     // The texture when it is ready, without making or queueing anything.
     const Texture* Peek(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing = false);
     // The ready texture of sprite `id` nearest in size to `drawPx`, drawn
     // stretched while the one of its own size is made; null when it has none.
     const Texture* Nearest(const std::string& id, Vec2 drawPx) const;
-    // Queues the same raster for the background threads. What is asked for
-    // ahead is what the screen may show: Trim keeps it until ForgetAhead.
+    // Queues the same raster for the background threads.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
-    void ForgetAhead() { ahead_.clear(); }
     // Makes textures of the rasters the threads finished, for up to `budgetMs`;
     // true when nothing is left to do.
     bool Upload(double budgetMs);
@@ -128,7 +127,6 @@ private:
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
-    std::unordered_set<std::string> ahead_;  // keys asked for ahead
     size_t rasterised_ = 0, bytes_ = 0, peakBytes_ = 0;
     int maxTexture_ = 4096;
 
