@@ -151,8 +151,8 @@ TEST_F(MixerTest, MusicLoopsPausesAndSeeks) {
     bgm->Stop();
     EXPECT_FALSE(bgm->isPlaying());
 
-    // The play-once music player decodes the clip off the main thread and plays it as a chunk;
-    // it begins where SetTime asked.
+    // The play-once music player checks the clip off the main thread and streams it on its
+    // channel; it begins where SetTime asked.
     auto once = device_->CreatePlayer(true);
     auto over = device_->LoadClip("gameover", Sound("gameover"), ClipUse::MusicOnce);
     ASSERT_TRUE(over);
@@ -213,9 +213,38 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(dir_);
     }
+    // Closes the session; the recording must then be the one clip the journal
+    // tells of (`events` lines of it), sample for sample through the output
+    // stage, with silence before and after it.
+    void ExpectTheRecordingIsItsOneClip(const LogLines& log, size_t events) {
+        device_.reset();
+        session_->Close();
+        std::vector<float> rec = recording::ReadRaw(dir_ / "mix.raw");
+        auto journal = recording::ParseJournal(log.info);
+        ASSERT_EQ(journal.size(), events);
+        recording::Clips clips(Resources::Root() / "sound");
+        auto stretches = recording::Stretches(journal, clips, rec.size() / 2);
+        ASSERT_EQ(stretches.size(), 1u);
+        const auto& s = stretches[0];
+        std::vector<float> sound = recording::Render(s, clips, s.begin, s.end);
+        // The file may begin with buffers SDL wrote before the mixer counted: find them.
+        std::optional<uint64_t> shift;
+        for (uint64_t k = 0; k <= 8 && !shift; ++k) {
+            uint64_t at = s.begin + k * recording::kBuffer;
+            bool same = at * 2 + sound.size() <= rec.size();
+            for (size_t i = 0; same && i < sound.size(); ++i) same = rec[at * 2 + i] == MixerSession::Shape(sound[i]);
+            if (same) shift = k * recording::kBuffer;
+        }
+        ASSERT_TRUE(shift) << "the recording is not the clip";
+        for (uint64_t i = 0; i < (s.begin + *shift) * 2; ++i) ASSERT_EQ(rec[i], 0.0f) << "sound before the start";
+        for (uint64_t i = (s.end + *shift) * 2; i < rec.size(); ++i) ASSERT_EQ(rec[i], 0.0f) << "sound after the end";
+        stretch_ = s;
+    }
+
     std::filesystem::path dir_;
     std::shared_ptr<MixerSession> session_;
     std::unique_ptr<AudioDevice> device_;
+    recording::Stretch stretch_;
 };
 
 // A clip that cannot be decoded is tried once more, then named in the log with
@@ -248,8 +277,8 @@ TEST_F(RecordingTest, AClipThatCannotBeDecodedIsTriedAgainThenLoggedWithTheReaso
     EXPECT_EQ(log.warnings.size(), 1u);
 }
 
-// Music played once is decoded when it loads: its first play starts on the
-// next buffer, as an effect does, not after a decode.
+// Music played once is decoded through when it loads, and a stream kept ready:
+// its first play starts on the next buffer, as an effect does, not after a decode.
 TEST_F(RecordingTest, MusicPlayedOnceStartsAtOnceOnItsFirstPlay) {
     LogLines log;
     auto over = device_->LoadClip("gameover", Sound("gameover"), ClipUse::MusicOnce);
@@ -281,30 +310,30 @@ TEST_F(RecordingTest, LoopingMusicCrossesItsEndSampleForSample) {
     Sleep(1200);
     bgm->Stop();
     Sleep(100);
-    device_.reset();
-    session_->Close();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 2));  // a start and a stop
+    EXPECT_GT(stretch_.end - stretch_.begin, 44100u) << "a second across the loop's end";
+}
 
-    std::vector<float> rec = recording::ReadRaw(dir_ / "mix.raw");
-    auto events = recording::ParseJournal(log.info);
-    ASSERT_EQ(events.size(), 2u) << "a start and a stop";
-    recording::Clips clips(Resources::Root() / "sound");
-    auto stretches = recording::Stretches(events, clips, rec.size() / 2);
-    ASSERT_EQ(stretches.size(), 1u);
-    const auto& s = stretches[0];
-    EXPECT_GT(s.end - s.begin, 44100u) << "a second across the loop's end";
-    std::vector<float> sound = recording::Render(s, clips, s.begin, s.end);
-    // The file may begin with buffers SDL wrote before the mixer counted: find them.
-    std::optional<uint64_t> shift;
-    for (uint64_t k = 0; k <= 8 && !shift; ++k) {
-        uint64_t at = s.begin + k * recording::kBuffer;
-        bool same = at * 2 + sound.size() <= rec.size();
-        for (size_t i = 0; same && i < sound.size(); ++i) same = rec[at * 2 + i] == MixerSession::Shape(sound[i]);
-        if (same) shift = k * recording::kBuffer;
-    }
-    ASSERT_TRUE(shift) << "the recording is not the clip across its end";
-    // Silence before the start and after the stop.
-    for (uint64_t i = 0; i < (s.begin + *shift) * 2; ++i) ASSERT_EQ(rec[i], 0.0f);
-    for (uint64_t i = (s.end + *shift) * 2; i < rec.size(); ++i) ASSERT_EQ(rec[i], 0.0f);
+// Music played once streams on its channel instead of being held decoded:
+// played from 3 s (1.2 s before its end), the mix is the rest of the clip,
+// sample for sample at its volume, and then silence.
+TEST_F(RecordingTest, MusicPlayedOnceStreamsSampleForSampleWithoutBeingHeldDecoded) {
+    LogLines log;
+    auto over = device_->LoadClip("gameover", Sound("gameover"), ClipUse::MusicOnce);
+    ASSERT_TRUE(over);
+    session_->Drain();
+    EXPECT_EQ(session_->decodedBytes(), 0u) << "held decoded";
+    auto once = device_->CreatePlayer(true);
+    once->SetClip(over);
+    once->SetVolume(0.5f);
+    once->SetTime(3);
+    once->Play();
+    EXPECT_TRUE(once->isPlaying());
+    Sleep(1600);
+    EXPECT_FALSE(once->isPlaying()) << "still playing after its end";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 1));  // a start; it ends by itself
+    EXPECT_GT(stretch_.end - stretch_.begin, 50000u) << "the clip's last 1.2 s";
+    ASSERT_TRUE(log.warnings.empty()) << log.warnings.front();
 }
 
 // The output stage: quiet sounds keep their shape at the output gain; however

@@ -65,6 +65,9 @@ std::shared_ptr<MixerSession> MixerSession::Open(const SoundOutput& output, std:
     s->used_.assign(static_cast<size_t>(Mix_AllocateChannels(16)), false);
     Mix_ReserveChannels(static_cast<int>(s->used_.size()));  // no one else plays on the players' channels
     Mix_SetPostMix(&MixerSession::OutputStage, s.get());
+    s->silence_ = SDL_AUDIO_ISSIGNED(format) ? 0 : 0x80;
+    s->carrierSamples_.assign(static_cast<size_t>(kCarrierFrames * s->format_.FrameBytes()), s->silence_);
+    s->carrier_ = Mix_QuickLoad_RAW(s->carrierSamples_.data(), static_cast<Uint32>(s->carrierSamples_.size()));
     if (recording) Log::Write("sound: recording the mix to " + output.recordTo);
     return s;
 }
@@ -98,6 +101,8 @@ void MixerSession::Close() {
     open_ = false;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    if (carrier_) Mix_FreeChunk(carrier_);
+    carrier_ = nullptr;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -205,13 +210,17 @@ std::string Fixed(double v, int digits) {
 }
 
 // The decoded forms of one clip file. The chunk is decoded once on the session's
-// thread; players that asked for it before it was ready start when it is.
+// thread; players that asked for it before it was ready start when it is. A
+// streamed clip is decoded through once there to know that it can be, and
+// keeps a stream open at its start for the next play.
 struct MixerClip {
     static constexpr uint32_t kTag = 0x4D495843;
-    using Ready = std::function<void(Mix_Chunk*)>;  // null chunk: the clip cannot be decoded
+    // Null chunk: the clip cannot be decoded. A streamed clip gets the session's carrier.
+    using Ready = std::function<void(Mix_Chunk*)>;
     uint32_t tag = kTag;
     std::filesystem::path file;
     Mix_Music* music = nullptr;  // looping music: the stream for looping playback
+    bool streamed = false;       // music played once: streamed on a channel, not held decoded
 
     // Decodes the clip on the session's thread unless that is done or under way.
     static void Decode(const std::shared_ptr<MixerClip>& self, MixerSession& session) {
@@ -231,7 +240,7 @@ struct MixerClip {
                 self->waiting_.push_back(std::move(ready));
                 ready = nullptr;
             } else {
-                now = self->chunk_;
+                now = self->ready_;
             }
         }
         if (ready) return ready(now);
@@ -241,6 +250,27 @@ struct MixerClip {
         if (chunk_) Mix_FreeChunk(chunk_);
         if (music) Mix_FreeMusic(music);
     }
+    // A stream at the clip's start: the one kept ready (another is opened on
+    // the session's thread for the play after), or one opened now.
+    static std::unique_ptr<SoundStream> TakeStream(const std::shared_ptr<MixerClip>& self, MixerSession& session,
+                                                   std::string& why) {
+        std::unique_ptr<SoundStream> s;
+        {
+            std::lock_guard<std::mutex> lk(self->m_);
+            s = std::move(self->next_);
+        }
+        if (!s) return OpenSoundStream(self->file, session.format(), why);
+        std::weak_ptr<MixerClip> weak = self;
+        session.Post([weak, &session] {
+            auto clip = weak.lock();
+            if (!clip) return;
+            std::string ignored;
+            auto next = OpenSoundStream(clip->file, session.format(), ignored);
+            std::lock_guard<std::mutex> lk(clip->m_);
+            if (!clip->next_) clip->next_ = std::move(next);
+        });
+        return s;
+    }
 
 private:
     enum class State { Idle, Decoding, Decoded, Failed };
@@ -249,23 +279,29 @@ private:
     // written reads whole a moment later); then the log says why it stays silent.
     void Run(MixerSession& session) {
         std::vector<Uint8> samples;
+        std::unique_ptr<SoundStream> next;
         std::string why;
-        bool ok = DecodeSoundFile(file, session.format(), samples, why);
+        auto decode = [&] { return streamed ? DecodesThrough(session.format(), next, why) : DecodeSoundFile(file, session.format(), samples, why); };
+        bool ok = decode();
         if (!ok) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            ok = DecodeSoundFile(file, session.format(), samples, why);
+            ok = decode();
         }
         std::vector<Ready> waiting;
         Mix_Chunk* c = nullptr;
         {
             std::lock_guard<std::mutex> lk(m_);
-            if (ok) {
+            if (ok && streamed) {
+                next_ = std::move(next);
+                c = session.carrier();
+            } else if (ok) {
                 samples_ = std::move(samples);
                 session.AddDecoded(samples_.size());
                 c = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
                 if (!c) why = Mix_GetError();
             }
-            chunk_ = c;
+            if (!streamed) chunk_ = c;
+            ready_ = c;
             state_ = c ? State::Decoded : State::Failed;
             waiting.swap(waiting_);
         }
@@ -275,10 +311,27 @@ private:
         for (auto& w : waiting) w(c);
     }
 
+    // Decodes the whole stream without keeping it; then `next` is a stream at its start.
+    bool DecodesThrough(const SampleFormat& format, std::unique_ptr<SoundStream>& next, std::string& why) {
+        auto s = OpenSoundStream(file, format, why);
+        if (!s) return false;
+        std::vector<Uint8> buf(static_cast<size_t>(64 * format.FrameBytes()) * 1024);
+        while (s->Read(buf.data(), buf.size()) == buf.size()) {
+        }
+        if (!s->error().empty()) {
+            why = s->error();
+            return false;
+        }
+        next = OpenSoundStream(file, format, why);
+        return next != nullptr;
+    }
+
     std::mutex m_;
     State state_ = State::Idle;
     std::vector<Uint8> samples_;  // the chunk's samples (the chunk does not own them)
-    Mix_Chunk* chunk_ = nullptr;
+    Mix_Chunk* chunk_ = nullptr;  // owned: a decoded clip's chunk
+    Mix_Chunk* ready_ = nullptr;  // what players are given: the chunk, or the carrier
+    std::unique_ptr<SoundStream> next_;
     std::vector<Ready> waiting_;
 };
 
@@ -303,6 +356,28 @@ std::string StartDetails(float from, float volume, bool loop) {
     return (from > 0.001f ? " from " + Fixed(from, 6) + " s" : std::string()) + " (volume " + Fixed(volume, 4) +
            (loop ? ", looping)" : ")");
 }
+
+// A stream sounding on a channel: the mixer's effect writes its samples over
+// the silent carrier the channel loops, before the channel's volume applies,
+// as a decoded chunk's own samples would be. Freed when the channel stops.
+struct ChannelStream {
+    std::unique_ptr<SoundStream> stream;
+    bool loop = false;
+    Uint8 silence = 0;
+
+    static void Effect(int, void* buffer, int len, void* self) {
+        auto* c = static_cast<ChannelStream*>(self);
+        auto* out = static_cast<Uint8*>(buffer);
+        size_t want = static_cast<size_t>(len), got = c->stream->Read(out, want);
+        while (c->loop && got < want && c->stream->error().empty() && c->stream->Seek(0)) {
+            size_t more = c->stream->Read(out + got, want - got);
+            if (more == 0) break;
+            got += more;
+        }
+        std::memset(out + got, c->silence, want - got);
+    }
+    static void Done(int, void* self) { delete static_cast<ChannelStream*>(self); }
+};
 
 // What a player's channel is doing; shared with the decoding thread, which
 // starts a chunk once it is decoded unless the player moved on (token).
@@ -345,6 +420,34 @@ struct ChannelState {
         MixerSession::OutputHold hold(session);
         Mix_Volume(channel, MixVolume(volume));
         started = Mix_PlayChannel(channel, play, loop ? -1 : 0) >= 0;
+        Started(session, name, channel, loop, from, volume);
+    }
+    // Starts `stream` (at its start) on `channel` from `from` seconds; the caller holds m.
+    void StartStreamLocked(MixerSession& session, const std::string& name, std::unique_ptr<SoundStream> stream,
+                           int channel, bool loop, float from, float volume) {
+        FreePart();
+        uint64_t at = from > 0.001f ? static_cast<uint64_t>(from * static_cast<float>(session.format().freq)) : 0;
+        if (at > 0 && !stream->Seek(at)) at = 0;
+        // The carrier's rounds that cover what is left of the stream (the last round ends in silence).
+        constexpr uint64_t k = MixerSession::kCarrierFrames;
+        uint64_t left = stream->frames() > at ? stream->frames() - at : 1;
+        int loops = loop ? -1 : static_cast<int>((left + k - 1) / k) - 1;
+        auto* playing = new ChannelStream{std::move(stream), loop, session.silence()};
+        MixerSession::OutputHold hold(session);
+        Mix_Volume(channel, MixVolume(volume));
+        // Set before the channel starts, so that its first buffer is the stream's.
+        if (Mix_RegisterEffect(channel, &ChannelStream::Effect, &ChannelStream::Done, playing) == 0) {
+            delete playing;
+            started = false;
+        } else {
+            started = Mix_PlayChannel(channel, session.carrier(), loops) >= 0;
+            if (!started) Mix_UnregisterEffect(channel, &ChannelStream::Effect);  // which frees it
+        }
+        Started(session, name, channel, loop, from, volume);
+    }
+
+private:
+    void Started(MixerSession& session, const std::string& name, int channel, bool loop, float from, float volume) {
         failed = !started;
         startedAt = Seconds();
         if (started && session.journal())
@@ -524,15 +627,27 @@ private:
         // Decoded when it loaded; a clip still decoding starts as soon as it is ready.
         // The session outlives its thread's jobs (closing joins the thread).
         MixerSession* s = session_.get();
-        MixerClip::WhenDecoded(d, *s, [st = state_, token, s, name = clip_->name, channel = channel_, loop = loop_,
+        std::weak_ptr<MixerClip> clip = d;
+        MixerClip::WhenDecoded(d, *s, [st = state_, token, s, clip, name = clip_->name, channel = channel_, loop = loop_,
                                        from = from_, volume = volume_](Mix_Chunk* c) {
+            // A streamed clip is ready as the carrier; its stream is taken outside the channel's lock.
+            const bool streamed = c && c == s->carrier();
+            std::unique_ptr<SoundStream> stream;
+            if (auto owner = streamed ? clip.lock() : nullptr) {
+                std::string why;
+                stream = MixerClip::TakeStream(owner, *s, why);
+                if (!stream) s->Note(Log::Level::Warning, "cannot stream the sound " + owner->file.string() + ": " + why);
+            }
             std::lock_guard<std::mutex> lk(st->m);
             if (st->token != token) return;
-            if (!c) {
+            if (!c || (streamed && !stream)) {
                 st->failed = true;
                 return;
             }
-            st->StartLocked(*s, name, c, channel, loop, from, volume);
+            if (streamed)
+                st->StartStreamLocked(*s, name, std::move(stream), channel, loop, from, volume);
+            else
+                st->StartLocked(*s, name, c, channel, loop, from, volume);
         });
     }
 
@@ -605,8 +720,10 @@ public:
             Log::Warning("not a sound the game can play: " + file.string());
             return nullptr;
         }
-        // Effects and music played once are decoded now, off the main thread, so
-        // that each starts on time the first time it plays.
+        // Effects are decoded now, off the main thread, so that each starts on
+        // time the first time it plays; music played once is decoded through
+        // there, and streamed when it plays.
+        d->streamed = use == ClipUse::MusicOnce;
         if (use != ClipUse::LoopingMusic) MixerClip::Decode(d, *session_);
         auto clip = std::make_shared<AudioClip>();
         clip->name = name;

@@ -92,7 +92,15 @@ public:
 
     const void* musicOwner = nullptr;  // the player whose clip is in the mixer's music stream
 
-    // Bytes of decoded samples the clips hold (effects and music played once).
+    // A silent chunk that a channel loops while an effect on it writes a
+    // stream's samples over it: music played once sounds on a channel, with
+    // its volume and pauses, without being held decoded.
+    static constexpr int kCarrierFrames = 1024;
+    struct Mix_Chunk* carrier() const { return carrier_; }
+    // Silence in the mixer's format.
+    Uint8 silence() const { return silence_; }
+
+    // Bytes of decoded samples the clips hold (the effects).
     void AddDecoded(size_t bytes) { decoded_.fetch_add(bytes, std::memory_order_relaxed); }
     size_t decodedBytes() const { return decoded_.load(std::memory_order_relaxed); }
 
@@ -106,6 +114,9 @@ private:
     SampleFormat format_;
     std::atomic<uint64_t> mixed_{0};
     std::atomic<size_t> decoded_{0};
+    std::vector<Uint8> carrierSamples_;
+    struct Mix_Chunk* carrier_ = nullptr;
+    Uint8 silence_ = 0;
     std::vector<bool> used_;
     std::thread worker_;
     std::mutex mutex_;
@@ -116,6 +127,6 @@ private:
 };
 
 // An AudioDevice on an open session: looping music streams through the mixer's
-// music stream; effects and music played once are decoded when they load and
-// play as chunks on the player's own mixer channel.
+// music stream; effects are decoded when they load and play as chunks on the
+// player's own mixer channel; music played once streams on that channel.
 std::unique_ptr<AudioDevice> MakeMixerDevice(std::shared_ptr<MixerSession> session);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -109,21 +110,152 @@ bool Convert(const Raw& raw, const SampleFormat& to, std::vector<Uint8>& out, st
     out.resize(static_cast<size_t>(got) / static_cast<size_t>(to.FrameBytes()) * static_cast<size_t>(to.FrameBytes()));
     return true;
 }
+
+enum class Kind { Unreadable, Vorbis, Wav, Other };
+
+Kind KindOf(const std::filesystem::path& file) {
+    char magic[4] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(magic, 4)) return Kind::Unreadable;
+    return std::memcmp(magic, "OggS", 4) == 0 ? Kind::Vorbis : std::memcmp(magic, "RIFF", 4) == 0 ? Kind::Wav : Kind::Other;
+}
+
+bool KindError(Kind k, std::string& why) {
+    if (k == Kind::Unreadable) why = "the file cannot be read";
+    if (k == Kind::Other) why = "neither Ogg Vorbis nor WAV";
+    return k == Kind::Unreadable || k == Kind::Other;
+}
+
+// Decoded a packet at a time, through the same conversion as a whole decode,
+// so that the samples are the same.
+class VorbisStream final : public SoundStream {
+public:
+    ~VorbisStream() override {
+        if (convert_) SDL_FreeAudioStream(convert_);
+        if (open_) ov_clear(&vf_);
+    }
+    bool Open(const std::filesystem::path& file, const SampleFormat& to, std::string& why) {
+        if (int r = ov_fopen(file.c_str(), &vf_); r < 0) {
+            why = VorbisError(r);
+            return false;
+        }
+        open_ = true;
+        const vorbis_info* vi = ov_info(&vf_, -1);
+        if (!vi || vi->channels < 1) {
+            why = "no Vorbis stream information";
+            return false;
+        }
+        rate_ = static_cast<int>(vi->rate);
+        channels_ = vi->channels;
+        outRate_ = to.freq;
+        frameBytes_ = static_cast<size_t>(to.FrameBytes());
+        convert_ = SDL_NewAudioStream(AUDIO_S16LSB, static_cast<Uint8>(channels_), rate_, to.format,
+                                      static_cast<Uint8>(to.channels), to.freq);
+        if (!convert_) {
+            why = std::string("no conversion to the mixer's format (") + SDL_GetError() + ")";
+            return false;
+        }
+        ogg_int64_t total = ov_pcm_total(&vf_, -1);
+        if (total > 0) frames_ = (static_cast<uint64_t>(total) * static_cast<uint64_t>(outRate_) + rate_ - 1) / rate_;
+        return true;
+    }
+    size_t Read(Uint8* out, size_t bytes) override {
+        bytes -= bytes % frameBytes_;
+        size_t got = 0;
+        while (got < bytes) {
+            int ready = SDL_AudioStreamAvailable(convert_);
+            size_t whole = static_cast<size_t>(std::max(ready, 0)) / frameBytes_ * frameBytes_;
+            if (whole > 0) {
+                int n = SDL_AudioStreamGet(convert_, out + got, static_cast<int>(std::min(whole, bytes - got)));
+                if (n <= 0) break;
+                got += static_cast<size_t>(n);
+                continue;
+            }
+            if (ended_) break;
+            char buf[4096];
+            int section = 0;
+            long n = ov_read(&vf_, buf, sizeof buf, 0 /* little-endian */, 2, 1, &section);
+            if (n == OV_HOLE) continue;  // a gap in the data: the decoder picks up after it
+            if (n > 0 && first_ < 0) first_ = section;
+            if (n > 0 && section != first_) {
+                const vorbis_info* now = ov_info(&vf_, section);
+                if (!now || now->channels != channels_ || now->rate != rate_) {
+                    error_ = "the stream changes its format midway";
+                    n = 0;
+                }
+            }
+            if (n < 0) error_ = VorbisError(n);
+            if (n <= 0) {
+                ended_ = true;
+                SDL_AudioStreamFlush(convert_);
+                continue;
+            }
+            if (SDL_AudioStreamPut(convert_, buf, static_cast<int>(n)) != 0) {
+                error_ = std::string("the conversion failed (") + SDL_GetError() + ")";
+                ended_ = true;
+            }
+        }
+        return got;
+    }
+    bool Seek(uint64_t frame) override {
+        uint64_t at = frame * static_cast<uint64_t>(rate_) / static_cast<uint64_t>(outRate_);
+        if (ov_pcm_seek(&vf_, static_cast<ogg_int64_t>(at)) != 0) return false;
+        SDL_AudioStreamClear(convert_);
+        ended_ = false;
+        return true;
+    }
+    uint64_t frames() const override { return frames_; }
+
+private:
+    OggVorbis_File vf_{};
+    bool open_ = false, ended_ = false;
+    int rate_ = 0, channels_ = 0, outRate_ = 0, first_ = -1;
+    size_t frameBytes_ = 1;
+    uint64_t frames_ = 0;
+    SDL_AudioStream* convert_ = nullptr;
+};
+
+// A WAV file is its samples already: converted whole and read from memory.
+class WholeStream final : public SoundStream {
+public:
+    WholeStream(std::vector<Uint8> samples, size_t frameBytes) : samples_(std::move(samples)), frameBytes_(frameBytes) {}
+    size_t Read(Uint8* out, size_t bytes) override {
+        size_t n = std::min(bytes - bytes % frameBytes_, samples_.size() - at_);
+        std::memcpy(out, samples_.data() + at_, n);
+        at_ += n;
+        return n;
+    }
+    bool Seek(uint64_t frame) override {
+        at_ = std::min(samples_.size(), static_cast<size_t>(frame) * frameBytes_);
+        return true;
+    }
+    uint64_t frames() const override { return samples_.size() / frameBytes_; }
+
+private:
+    std::vector<Uint8> samples_;
+    size_t frameBytes_, at_ = 0;
+};
 }  // namespace
 
 bool DecodeSoundFile(const std::filesystem::path& file, const SampleFormat& to, std::vector<Uint8>& out,
                      std::string& why) {
-    char magic[4] = {};
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (!in.read(magic, 4)) {
-            why = "the file cannot be read";
-            return false;
-        }
-    }
+    Kind kind = KindOf(file);
+    if (KindError(kind, why)) return false;
     Raw raw;
-    bool ok = std::memcmp(magic, "OggS", 4) == 0   ? ReadVorbis(file, raw, why)
-              : std::memcmp(magic, "RIFF", 4) == 0 ? ReadWav(file, raw, why)
-                                                   : (why = "neither Ogg Vorbis nor WAV", false);
+    bool ok = kind == Kind::Vorbis ? ReadVorbis(file, raw, why) : ReadWav(file, raw, why);
     return ok && Convert(raw, to, out, why);
+}
+
+std::unique_ptr<SoundStream> OpenSoundStream(const std::filesystem::path& file, const SampleFormat& to,
+                                             std::string& why) {
+    Kind kind = KindOf(file);
+    if (KindError(kind, why)) return nullptr;
+    if (kind == Kind::Wav) {
+        std::vector<Uint8> samples;
+        if (!DecodeSoundFile(file, to, samples, why)) return nullptr;
+        return std::make_unique<WholeStream>(std::move(samples), static_cast<size_t>(to.FrameBytes()));
+    }
+    auto s = std::make_unique<VorbisStream>();
+    if (!s->Open(file, to, why)) return nullptr;
+    return s;
 }

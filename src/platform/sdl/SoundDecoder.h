@@ -1,7 +1,9 @@
 #pragma once
 #include <SDL2/SDL_audio.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,3 +21,26 @@ struct SampleFormat {
 // returns false with the reason in `why`.
 bool DecodeSoundFile(const std::filesystem::path& file, const SampleFormat& to, std::vector<Uint8>& out,
                      std::string& why);
+
+// A sound file decoded as its samples are asked for, in the format `to`: music
+// played once is streamed rather than held whole. Not shared between threads.
+class SoundStream {
+public:
+    virtual ~SoundStream() = default;
+    // Fills `out` with up to `bytes` bytes of whole frames; fewer only at the
+    // end of the sound or where it cannot be decoded (then `error` says why).
+    virtual size_t Read(Uint8* out, size_t bytes) = 0;
+    // Goes to frame `frame` of the output; false when it cannot.
+    virtual bool Seek(uint64_t frame) = 0;
+    // Frames of the whole sound, at least (0 when the file does not say).
+    virtual uint64_t frames() const = 0;
+    const std::string& error() const { return error_; }
+
+protected:
+    std::string error_;
+};
+
+// Opens a sound for streaming (Ogg Vorbis decodes as it goes; WAV, already
+// samples, is read whole). Null with the reason when it cannot be opened.
+std::unique_ptr<SoundStream> OpenSoundStream(const std::filesystem::path& file, const SampleFormat& to,
+                                             std::string& why);
