@@ -7,6 +7,9 @@ min / median / max of the pair ratios, never one run's. Window figures come
 from the presented pictures themselves: bench/present_log.c, preloaded, notes
 the moment and the CPU used at every SDL_RenderPresent. All window runs share
 one virtual display started here, so a program's start is not the display's.
+The whole careers play with their sound mixed as for a player (SDL's disk
+driver writing to /dev/null: the dummy driver would leave the mixer closed and
+its clips unloaded), so their peak memory counts what the sound holds.
 
   speed_table.py BUILD_DIR [--repeats N] [--play FRAMES] [--careers N]
                  [--seeds N] [--renderers software,gpu]
@@ -185,12 +188,12 @@ def window(runner, renderer, repeats, play, careers):
     for _ in range(careers):
         c = runner.run([runner.cjk, "120", renderer], window=True)
         g = window_figures(runner.run([game, *game_args, "--autoplay", "steady", "--seed", "1",
-                                       "--data-dir", runner.data_dir()], window=True))
+                                       "--record-sound", os.devnull, "--data-dir", runner.data_dir()], window=True))
         gaps.append(g["gaps"])
         longest.append(g["longest"])
         memory.append(g["memory"] / c["memory"])
         held.append(g["memory"])
-    row(f"whole career (seed 1, {careers} runs): presents over 34 ms apart", gaps, GOALS["gaps"], "",
+    row(f"whole career (seed 1, {careers} runs, with sound): presents over 34 ms apart", gaps, GOALS["gaps"], "",
         meets=lambda hi: hi == 0)
     note('  the longest interval between two pictures (ms)', f"{fmt(longest)}")
     row("  peak memory of the career / SDL2+ttf+CJK program's", memory, GOALS["memory"], "×")
