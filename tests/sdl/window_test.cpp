@@ -288,6 +288,32 @@ TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     EXPECT_EQ(sprites.rasterised(), done + 1);
 }
 
+TEST_P(WindowTest, SpritesAskedForAheadKeepToTheBudgetAndTheLongestUnusedGoFirst) {
+    SpriteCache& sprites = window_->scene().sprites();
+    // Forty sizes of a sprite asked for ahead, twice the budget in all (0.6 to 0.9 MB each).
+    auto px = [](int i) { return Vec2{400.0f + 2.0f * static_cast<float>(i), 400.0f + 2.0f * static_cast<float>(i)}; };
+    for (int i = 0; i < 40; ++i) sprites.Request("test/green", 1.5f, px(i));
+    // The threads make what fits, then wait for room.
+    for (int i = 0; i < 60; ++i) {
+        sprites.Upload(1e9);
+        SDL_Delay(10);
+    }
+    EXPECT_LE(sprites.bytes(), SpriteCache::kBudget);
+    EXPECT_GT(sprites.bytes(), SpriteCache::kBudget * 3 / 4) << "what fits is made ahead";
+    EXPECT_GT(sprites.pending(), 0u) << "everything was made, over the budget";
+    // One a picture waits for is made, over the budget; drawn of late, it stays
+    // when the cache trims the longest unused to the budget.
+    const long long frame = 1800;
+    ASSERT_TRUE(sprites.Get("test/green", 1.5f, px(39), frame - 10, SpriteCache::Wait::Now));
+    EXPECT_GT(sprites.bytes(), SpriteCache::kBudget - 512 * 1024);
+    sprites.Trim(frame);
+    EXPECT_LE(sprites.bytes(), SpriteCache::kBudget);
+    EXPECT_TRUE(sprites.Peek("test/green", 1.5f, px(39)));
+    // Screenshots and tests still get everything.
+    sprites.Finish();
+    EXPECT_EQ(sprites.pending(), 0u);
+}
+
 TEST_P(WindowTest, ALookNotYetMadeIsDrawnFromAnotherRasterOfItsSprite) {
     Image* img = Box(canvas_, "Button", {20, 20, 40, 40})->Add<Image>();
     img->sprite = "test/split";

@@ -12,8 +12,7 @@
 #include "platform/sdl/Workers.h"
 
 namespace {
-constexpr size_t kTrimAbove = 32u << 20;   // bytes of textures before unused ones go
-constexpr long long kUnusedFrames = 600;    // frames without drawing that make a texture unused
+constexpr long long kUnusedFrames = 120;    // frames without drawing that make a texture unused
 constexpr int kSmallPixels = 160 * 160;     // quick enough to rasterise within a frame
 
 double NowMs() { return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()); }
@@ -41,10 +40,30 @@ void SpriteCache::StartThreads() {
     threadsStarted_ = true;
 }
 
+size_t SpriteCache::PlanBytes(const Plan& plan) { return static_cast<size_t>(plan.w) * static_cast<size_t>(plan.h) * 4; }
+
+bool SpriteCache::Runnable() const {
+    // The caller holds the lock. A sprite a picture waits for goes first; one
+    // asked for ahead only while it and the rasters not yet made into
+    // textures fit in the budget with the textures.
+    if (queue_.empty()) return false;
+    const Job& next = *queue_.front();
+    if (!next.ahead) return true;
+    size_t making = making_;
+    for (auto& [key, j] : jobs_)
+        if (j->state != Job::Queued) making += PlanBytes(j->plan);
+    return bytes_ + making + PlanBytes(next.plan) <= kBudget;
+}
+
+void SpriteCache::Made() {
+    std::lock_guard<std::mutex> lk(mutex_);
+    making_ = 0;
+}
+
 void SpriteCache::Run() {
     std::unique_lock<std::mutex> lk(mutex_);
     while (true) {
-        wake_.wait(lk, [&] { return stop_ || !queue_.empty(); });
+        wake_.wait(lk, [&] { return stop_ || Runnable(); });
         if (stop_) return;
         std::shared_ptr<Job> job = std::move(queue_.front());
         queue_.pop_front();
@@ -239,6 +258,7 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     Texture t;
+    t.lastUse = now_;  // made ahead: unused from now on, not since the start
     t.texture = tex;
     t.w = s->w;
     t.h = s->h;
@@ -252,7 +272,7 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     t.tileY = r.tileY;
     SDL_FreeSurface(s);
     bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
-    peakBytes_ = std::max(peakBytes_, bytes_);
+    peakBytes_ = std::max(peakBytes_, bytes_.load());
     ++rasterised_;
     return &(textures_[plan.key] = t);
 }
@@ -261,6 +281,7 @@ void SpriteCache::Enqueue(const Plan& plan, bool first) {
     // The caller holds the lock.
     auto job = std::make_shared<Job>();
     job->plan = plan;
+    job->ahead = !first;
     jobs_[plan.key] = job;
     if (first)
         queue_.push_front(job);
@@ -273,6 +294,7 @@ void SpriteCache::Enqueue(const Plan& plan, bool first) {
 const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame,
                                              Wait wait, Status* status, bool resizing, double maxWait) {
     if (status) *status = Status::Missing;
+    now_ = std::max(now_, frame);
     Plan plan;
     if (!MakePlan(id, pixelScale, drawPx, resizing, plan)) return nullptr;
     if (auto it = textures_.find(plan.key); it != textures_.end()) {
@@ -298,6 +320,8 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
                 queue_.erase(q);
                 queue_.push_front(job);
             }
+            job->ahead = false;
+            wake_.notify_one();
         }
         if (status) *status = Status::NotYet;
         return nullptr;
@@ -316,13 +340,16 @@ const SpriteCache::Texture* SpriteCache::Get(const std::string& id, float pixelS
         }
         r = std::move(job->raster);
         jobs_.erase(plan.key);
+        making_ = PlanBytes(plan);
         lk.unlock();
     } else {
         jobs_.erase(plan.key);
+        making_ = PlanBytes(plan);
         lk.unlock();
         r = Rasterise(plan);
     }
     Texture* t = MakeTexture(plan, r);
+    Made();
     if (t) {
         t->lastUse = frame;
         if (status) *status = Status::Ready;
@@ -367,21 +394,28 @@ bool SpriteCache::Upload(double budgetMs) {
                     break;
                 }
             // Without threads the queue is worked through here, a raster at a time.
-            if (!job && threads_.empty() && !queue_.empty()) {
+            if (!job && threads_.empty() && Runnable()) {
                 job = std::move(queue_.front());
                 queue_.pop_front();
             }
             if (!job) return jobs_.empty();
             jobs_.erase(job->plan.key);
+            making_ = PlanBytes(job->plan);
         }
         if (job->state != Job::Done) job->raster = Rasterise(job->plan);
         MakeTexture(job->plan, job->raster);
+        Made();
     }
     std::lock_guard<std::mutex> lk(mutex_);
     return jobs_.empty();
 }
 
 void SpriteCache::Finish() {
+    {
+        std::lock_guard<std::mutex> lk(mutex_);
+        for (auto& job : queue_) job->ahead = false;
+    }
+    wake_.notify_all();
     while (true) {
         {
             std::unique_lock<std::mutex> lk(mutex_);
@@ -405,15 +439,20 @@ size_t SpriteCache::pending() const {
 }
 
 void SpriteCache::Trim(long long frame) {
-    // Looked over once a second: what has gone unused for ten can wait a second more.
-    if (bytes_ <= kTrimAbove || frame % 60 != 0) return;
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUse + kUnusedFrames < frame) {
-            bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
-            SDL_DestroyTexture(it->second.texture);
-            it = textures_.erase(it);
-        } else {
-            ++it;
-        }
+    now_ = std::max(now_, frame);
+    // Looked over every quarter second: over the budget, the textures longest
+    // unused go first, but none drawn in the last two seconds.
+    if (bytes_ <= kBudget || frame % 15 != 0) return;
+    std::vector<std::unordered_map<std::string, Texture>::iterator> unused;
+    for (auto it = textures_.begin(); it != textures_.end(); ++it)
+        if (it->second.lastUse + kUnusedFrames < frame) unused.push_back(it);
+    std::sort(unused.begin(), unused.end(), [](auto& a, auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto it : unused) {
+        if (bytes_ <= kBudget) break;
+        bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
     }
+    // Room for sprites asked for ahead.
+    wake_.notify_all();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -25,6 +26,8 @@
 // Sprites asked for ahead (a scene just loaded) are rasterised by a few
 // background threads (or, without threads, by Upload within its budget); the
 // textures are made on the main thread, which alone may use the renderer.
+// Textures are kept within a budget (kBudget): what is asked for ahead is
+// rasterised only while it fits, and over it the textures longest unused go.
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
@@ -71,8 +74,9 @@ public:
     // The ready texture of sprite `id` nearest in size to `drawPx`, drawn
     // stretched while the one of its own size is made; null when it has none.
     const Texture* Nearest(const std::string& id, Vec2 drawPx) const;
-    // Queues the same raster for the background threads.
+    // Queues the same raster for the background threads, made while it fits in the budget.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
+    static constexpr size_t kBudget = 16u << 20;  // bytes of textures
     // Makes textures of the rasters the threads finished, for up to `budgetMs`;
     // true when nothing is left to do.
     bool Upload(double budgetMs);
@@ -82,7 +86,7 @@ public:
     size_t rasterised() const { return rasterised_; }
     size_t bytes() const { return bytes_; }
     size_t peakBytes() const { return peakBytes_; }
-    // Drops textures not used for a while when the cache is large.
+    // Over the budget, drops the textures longest unused (none drawn of late).
     void Trim(long long frame);
     void Clear();
 
@@ -109,6 +113,7 @@ private:
     struct Job {
         Plan plan;
         enum State { Queued, Running, Done } state = Queued;
+        bool ahead = false;  // asked for ahead, not waited for by a picture
         Raster raster;
     };
     bool MakePlan(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing, Plan& plan);
@@ -120,6 +125,9 @@ private:
     static void PlainRows(SDL_Surface* s, Raster& r);
     Texture* MakeTexture(const Plan& plan, Raster& raster);
     void Enqueue(const Plan& plan, bool first);
+    static size_t PlanBytes(const Plan& plan);
+    bool Runnable() const;
+    void Made();  // the main thread's texture is made: its raster no longer counts
     void StartThreads();
     void Run();
 
@@ -127,7 +135,9 @@ private:
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
-    size_t rasterised_ = 0, bytes_ = 0, peakBytes_ = 0;
+    size_t rasterised_ = 0, peakBytes_ = 0;
+    std::atomic<size_t> bytes_{0};  // read by the threads, to keep what they make ahead within the budget
+    long long now_ = 0;             // the latest frame drawn
     int maxTexture_ = 4096;
 
     mutable std::mutex mutex_;
@@ -135,6 +145,7 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;                        // waiting for a thread
     std::unordered_map<std::string, std::shared_ptr<Job>> jobs_;    // every raster without a texture yet
     std::vector<std::thread> threads_;  // none where the platform has no threads
+    size_t making_ = 0;  // the raster the main thread is making into a texture, counted in the budget
     bool threadsStarted_ = false;
     bool stop_ = false;
 };
