@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/Audio.h"
 #include "platform/KeyValueStore.h"
@@ -37,6 +40,13 @@ int SDLCALL LifecycleFilter(void*, SDL_Event* e) {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::string& error) {
+#if defined(__GLIBC__)
+    // Pictures are large blocks made and freed all the time: each gets a mapping
+    // of its own, given back when it is freed, rather than raising the heap for
+    // good; and the rasterising threads share two arenas rather than keep one each.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    mallopt(M_ARENA_MAX, 2);
+#endif
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
