@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "data/DataGames.h"
 #include "data/DataParam.h"
@@ -183,6 +185,17 @@ int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted
     return 99;
 }
 
+// What a game's demand is worth over streaming stale games, less the study days that bring it
+// to the odds wanted, each costing a day's baseline; minus infinity when it never gets there.
+double DemandValue(const DataGames::Data& d, int demand, const double abilities[6], double wanted,
+                   const Tactics& t, double base) {
+    int days = StudyDays(d, abilities, wanted, t);
+    if (days >= 99) return -std::numeric_limits<double>::infinity();
+    double value = -days * base;
+    for (int k = demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+    return value;
+}
+
 }  // namespace
 
 Plan PlanDay(const Tactics& tactics) {
@@ -202,24 +215,33 @@ Plan PlanDay(const Tactics& tactics) {
     // the fresh one most worth studying for.
     int32_t best = -1, ready = -1, target = -1;
     double bestGain = -1e300, readyGain = -1e300, targetValue = 0;
+    struct Mine {
+        int32_t id;
+        int demand;
+        double rate, gain;
+    };
+    std::vector<Mine> owned;
     for (int32_t id : SaveData::games) {
         if (!DataGames::Has(id)) continue;
-        const auto& d = DataGames::Get(id);
-        int dem = Demand(id);
-        double rate = Rate(d, abilities);
-        double gain = E > 0 ? LogGain(d, dem, rate) : ExpectedGain(id, rate);
-        if (gain > bestGain) {
+        double rate = Rate(DataGames::Get(id), abilities);
+        owned.push_back({id, Demand(id), rate, E > 0 ? LogGain(DataGames::Get(id), Demand(id), rate) : ExpectedGain(id, rate)});
+        if (owned.back().gain > bestGain) {
             best = id;
-            bestGain = gain;
+            bestGain = owned.back().gain;
         }
+    }
+    // A day away from streaming costs what today's best stream would bring, at most a stale
+    // game's: early on, with nothing that streams well, study and shop days come cheap.
+    if (E > 0) base = std::clamp(bestGain, 0.0, base);
+    for (const auto& [id, dem, rate, gain] : owned) {
+        const auto& d = DataGames::Get(id);
         if (dem <= 0) continue;
         if (rate >= kGood && gain > readyGain) {
             ready = id;
             readyGain = gain;
         }
         if (rate < kGood) {
-            double value = -StudyDays(d, abilities, kGood, tactics) * base;
-            for (int k = dem; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+            double value = DemandValue(d, dem, abilities, kGood, tactics, base);
             if (value > targetValue) {
                 target = id;
                 targetValue = value;
@@ -252,9 +274,7 @@ Plan PlanDay(const Tactics& tactics) {
         int n = 0;
         for (const auto& [id, d] : DataGames::data()) {
             if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            double value = -StudyDays(d, abilities, kGood, tactics) * base;
-            for (int k = d.demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
-            sum += std::max(0.0, value);
+            sum += std::max(0.0, DemandValue(d, d.demand, abilities, kGood, tactics, base));
             ++n;
         }
         if (n == 0) continue;
