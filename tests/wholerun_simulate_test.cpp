@@ -195,3 +195,32 @@ TEST(Simulate, ABotWithNothingToTapStallsAndNamesTheScreen) {
     ASSERT_EQ(g.errors.size(), 1u);
     EXPECT_EQ(g.errors[0], bot.bot->failure());
 }
+
+// Day 2 after a first stream that flopped: nothing owned streams well yet, and the launch queue
+// finds a game one trip in seven. Studying for a starting game it can lift is the day's plan,
+// whichever study kind the rules leave; a game the allowed kind cannot lift is worth nothing.
+TEST(Simulate, WithNothingThatStreamsWellTheSteadyBotStudiesForAGameItCanLiftRatherThanShop) {
+    GameHarness g;
+    g.Boot("Game", 1);
+    struct Case {
+        const char* rules;
+        int option;  // the study kind expected
+    } cases[] = {{"steady:study=1", 1}, {"steady:study=3", 3}, {"steady:study=4", 4}, {"steady:nostudy=0", -1}};
+    for (const auto& c : cases) {
+        Autoplay::Strategy s;
+        Tactics t;
+        std::string error;
+        ASSERT_TRUE(Autoplay::ParseStrategy(c.rules, s, t, error)) << error;
+        SaveData::day = 1;
+        SaveData::enrollment = 103;
+        SaveData::power = 75;
+        for (int i = 0; i < 6; ++i) SaveData::Ability(i) = 0;
+        SaveData::param_TEC = SaveData::param_OBS = SaveData::param_RES = 1;
+        SaveData::games = {0, 1, 2};
+        SaveData::gameHistory = {2};
+        Plan p = PlanDay(t);
+        EXPECT_EQ(p.act, 1) << c.rules;
+        if (c.option >= 0) EXPECT_EQ(p.option, c.option) << c.rules;
+        EXPECT_TRUE(t.StudyAllowed(p.option)) << c.rules;
+    }
+}
