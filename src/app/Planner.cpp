@@ -208,8 +208,9 @@ Plan PlanDay(const Tactics& tactics) {
     Abilities(abilities);
 
     // What a stale game (no demand left) brings at full odds: the baseline of a day.
-    double base = 1e9;
-    for (const auto& [id, d] : DataGames::data()) base = std::min(base, std::log1p(Grow(d, 0)));
+    double stale = 1e9;
+    for (const auto& [id, d] : DataGames::data()) stale = std::min(stale, std::log1p(Grow(d, 0)));
+    double base = stale;
 
     // The owned games: today's best stream, the best fresh one at good odds, and
     // the fresh one most worth studying for.
@@ -265,7 +266,8 @@ Plan PlanDay(const Tactics& tactics) {
         hurry = daysLeft <= 1;  // the last day: only a stream can still make it
     }
 
-    // Shop: the option most likely to find a game worth having.
+    // Shop: the option most likely to find a game worth having. A found game's study days
+    // come later, when a day is worth a stale stream, so they are reckoned at that.
     int shopOption = -1;
     double shopScore = 0;
     for (int o = 0; o < 4; ++o) {
@@ -274,11 +276,12 @@ Plan PlanDay(const Tactics& tactics) {
         int n = 0;
         for (const auto& [id, d] : DataGames::data()) {
             if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            sum += std::max(0.0, DemandValue(d, d.demand, abilities, kGood, tactics, base));
+            sum += std::max(0.0, DemandValue(d, d.demand, abilities, kGood, tactics, stale));
             ++n;
         }
         if (n == 0) continue;
-        double score = ShopChance(o) * sum / n;
+        // A trip takes the power of part of a stream, found or not.
+        double score = ShopChance(o) * sum / n - base * P(73) / std::max(1.0, P(70));
         if (score > shopScore) {
             shopScore = score;
             shopOption = o;
