@@ -51,6 +51,15 @@ public:
     void OnStart() override { gLog.push_back(tag + ".start"); }
 };
 
+// Does something to the tree from its frame hook.
+class Switcher : public BehaviourOf<Switcher> {
+public:
+    std::function<void()> act;
+    void OnFrame() override {
+        if (act) std::exchange(act, nullptr)();
+    }
+};
+
 class Lays : public BehaviourOf<Lays> {
 public:
     std::string tag;
@@ -126,6 +135,42 @@ TEST_F(EngineTest, BehavioursLackingAHookKeepTheirPlaceForTheHooksTheyHave) {
     Frames(1);
     EXPECT_EQ(gLog, (std::vector<std::string>{"a.frame", "s.start", "b.frame", "c.start", "c.frame", "a.after",
                                               "b.after", "c.after"}));
+}
+
+// The steps visit only what is awake; what a hook wakes or puts to sleep
+// further down the list still counts in the same frame, as it did in a walk of all.
+TEST_F(EngineTest, AHookThatWakesOrHidesLaterBehavioursChangesTheSameFrame) {
+    Switcher* sw = nullptr;
+    SceneObject* root = BuildScene([&](World& w) {
+        auto* r = w.CreateRoot("root");
+        r->Add<Recorder>()->tag = "a";
+        sw = r->AddChild("switch")->Add<Switcher>();
+        auto* hidden = r->AddChild("hidden");
+        hidden->Add<Recorder>()->tag = "h";
+        hidden->SetActive(false);
+        r->AddChild("b")->Add<Recorder>()->tag = "b";
+        auto* off = r->AddChild("off")->Add<Recorder>();
+        off->tag = "o";
+        off->SetEnabled(false);
+    });
+    Frames(2);
+    struct Case {
+        std::function<void()> act;
+        std::vector<std::string> frame;
+    };
+    const Case cases[] = {
+        {[&] { root->Child("hidden")->SetActive(true); },
+         {"a.frame", "h.create", "h.enable", "h.start", "h.frame", "b.frame", "a.after", "h.after", "b.after"}},
+        {[&] { root->Child("b")->SetActive(false); }, {"a.frame", "b.disable", "h.frame", "a.after", "h.after"}},
+        {[&] { root->Child("off")->Get<Recorder>()->SetEnabled(true); },
+         {"a.frame", "o.enable", "h.frame", "o.start", "o.frame", "a.after", "h.after", "o.after"}},
+    };
+    for (const Case& c : cases) {
+        sw->act = c.act;
+        gLog.clear();
+        Frames(1);
+        EXPECT_EQ(gLog, c.frame);
+    }
 }
 
 TEST_F(EngineTest, LayoutRunsChildrenBeforeParentsAndFollowsTheTree) {

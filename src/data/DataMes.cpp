@@ -1,6 +1,7 @@
 #include "platform/Ui.h"  // before DataMes.h, whose view needs Label complete
 #include "data/DataMes.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "data/CsvReader.h"
@@ -73,7 +74,7 @@ std::string DataMes::Format(int32_t id, std::initializer_list<std::string> value
     std::string t = Text(id);
     int n = 1;
     for (const std::string& v : values) {
-        std::string key = "{" + std::to_string(n++) + "}";
+        std::string key = std::string("{").append(std::to_string(n++)).append("}");
         for (size_t at = t.find(key); at != std::string::npos; at = t.find(key, at + v.size())) t.replace(at, key.size(), v);
     }
     return t;
@@ -95,61 +96,70 @@ void DataMes::ResetForTests() {
 }
 
 std::string DataMes::Resolve(const std::string& raw) const {
-    std::string t = raw;
     const int32_t g = SaveData::goalCnt();
     const int64_t goalDay = SaveData::goalDay();
     const int64_t day = SaveData::day;
 
-    // Every value is worked out for every message, in this order.
-    const std::pair<const char*, std::string> values[] = {
-        {"[power]", std::to_string(SaveData::power)},
-        {"[day]", std::to_string(day + 1)},
-        {"[left_day]", std::to_string(goalDay - day)},
-        {"[goal_day]", std::to_string(DataParam::Int(21 + g))},
-        {"[left_unit]", NumText::Kanketa(Minus(DataParam::Long(1 + g), SaveData::enrollment))},
-        {"[target_unit]", NumText::Kanketa(DataParam::Long(1 + g))},
-        {"[games_number]", std::to_string(SaveData::games.size())},
-        {"[var_power]", NumText::Sign(ActResultManager::var_power) + std::to_string(ActResultManager::var_power)},
-        {"[up_unit]", NumText::Sign(ActResultManager::up_unit) + NumText::Kanketa(ActResultManager::up_unit)},
-        {"[total_unit_pre]", NumText::Kanketa(ActResultManager::total_unit_pre)},
-        {"[stream_total]", std::to_string(SaveData::dayHistory.size())},
-        {"[unit_total]", NumText::Kanketa(SaveData::enrollment)},
-        {"[local_num]", std::to_string(localNum)},
-        {"[local_num_var]", NumText::Sign(localNum) + NumText::Kanketa(localNum)},
-        {"[version]", Platform::Version()},
-    };
-    for (const auto& [key, value] : values) ReplaceAll(t, key, value);
-
-    // The action of the day: its power cost, its chance and, for a stream, the game.
+    // Every parameter and figure a message may name is looked up for every
+    // message, in this order, so a table that lacks one fails on the first
+    // render rather than on the day its message first shows. Only the words a
+    // message holds are written out: a render is on most frames of a count.
+    const int64_t goalDayParam = DataParam::Int(21 + g);
+    const int64_t target = DataParam::Long(1 + g);
+    std::string need, rate, name;
+    bool action = true;
     switch (MainManager::actType) {
-        case 0: {
-            std::string need = std::to_string(DataParam::Int(70));
-            std::string rate = std::to_string(DataGames::GetSuccessRate(ActStreamManager::selectGameID));
-            std::string name = DataGames::GetTitle(ActStreamManager::selectGameID);
-            ReplaceAll(t, "[need_power]", need);
-            ReplaceAll(t, "[success_rate]", rate);
-            ReplaceAll(t, "[game_name]", name);
+        case 0:
+            need = std::to_string(DataParam::Int(70));
+            rate = std::to_string(DataGames::GetSuccessRate(ActStreamManager::selectGameID));
+            name = DataGames::GetTitle(ActStreamManager::selectGameID);
             break;
-        }
         case 1:
-        case 2: {
-            int32_t type = MainManager::actType;
-            std::string need = std::to_string(DataParam::Int(70 + type));
-            std::string rate = std::to_string(DataParam::Int(79 + type));
-            ReplaceAll(t, "[need_power]", need);
-            ReplaceAll(t, "[success_rate]", rate);
+        case 2:
+            need = std::to_string(DataParam::Int(70 + MainManager::actType));
+            rate = std::to_string(DataParam::Int(79 + MainManager::actType));
             break;
-        }
-        case 3: {
-            std::string need = std::to_string(DataParam::Int(73));
-            std::string rate = std::to_string(DataGames::GetSuccessRateShop());
-            ReplaceAll(t, "[need_power]", need);
-            ReplaceAll(t, "[success_rate]", rate);
+        case 3:
+            need = std::to_string(DataParam::Int(73));
+            rate = std::to_string(DataGames::GetSuccessRateShop());
             break;
-        }
         default:
+            action = false;
             break;
     }
+    const bool aGame = MainManager::actType == 0;
+    if (raw.find('[') == std::string::npos && raw.find("\\n") == std::string::npos) return raw;
+
+    struct Word {
+        const char* key;
+        std::function<std::string()> value;
+        bool shown = true;
+    };
+    const Word words[] = {
+        {"[power]", [] { return std::to_string(SaveData::power); }},
+        {"[day]", [&] { return std::to_string(day + 1); }},
+        {"[left_day]", [&] { return std::to_string(goalDay - day); }},
+        {"[goal_day]", [&] { return std::to_string(goalDayParam); }},
+        {"[left_unit]", [&] { return NumText::Kanketa(Minus(target, SaveData::enrollment)); }},
+        {"[target_unit]", [&] { return NumText::Kanketa(target); }},
+        {"[games_number]", [] { return std::to_string(SaveData::games.size()); }},
+        {"[var_power]",
+         [] { return NumText::Sign(ActResultManager::var_power) + std::to_string(ActResultManager::var_power); }},
+        {"[up_unit]", [] { return NumText::Sign(ActResultManager::up_unit) + NumText::Kanketa(ActResultManager::up_unit); }},
+        {"[total_unit_pre]", [] { return NumText::Kanketa(ActResultManager::total_unit_pre); }},
+        {"[stream_total]", [] { return std::to_string(SaveData::dayHistory.size()); }},
+        {"[unit_total]", [] { return NumText::Kanketa(SaveData::enrollment); }},
+        {"[local_num]", [this] { return std::to_string(localNum); }},
+        {"[local_num_var]", [this] { return NumText::Sign(localNum) + NumText::Kanketa(localNum); }},
+        {"[version]", [] { return Platform::Version(); }},
+        // The action of the day: its power cost, its chance and, for a stream, the game.
+        {"[need_power]", [&] { return need; }, action},
+        {"[success_rate]", [&] { return rate; }, action},
+        {"[game_name]", [&] { return name; }, aGame},
+    };
+    std::string t = raw;
+    for (const Word& w : words)
+        if (w.shown && t.find(w.key) != std::string::npos) ReplaceAll(t, w.key, w.value());
 
     // Line breaks last, so that they work inside filled-in values too.
     ReplaceAll(t, "\\n", "\n");

@@ -1,6 +1,8 @@
 #include "platform/SceneObject.h"
 
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
 
 #include "platform/World.h"
 
@@ -179,8 +181,12 @@ void SceneObject::PlaceAt(RectF r) {
 
 void Behaviour::SetEnabled(bool on) { World::main().SetBehaviourEnabled(this, on); }
 
-bool Behaviour::isActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+int Behaviour::NumberType() const {
+    static std::mutex lock;
+    static std::unordered_map<std::type_index, int> numbers;
+    std::lock_guard<std::mutex> hold(lock);
+    typeIndex_ = numbers.try_emplace(std::type_index(typeid(*this)), static_cast<int>(numbers.size())).first->second;
+    return typeIndex_;
 }
 
 void Behaviour::StartSequence(Seq seq) { World::main().StartSequence(object_, this, std::move(seq)); }

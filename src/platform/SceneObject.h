@@ -69,6 +69,7 @@ public:
 
     SceneObject* object() const { return object_; }
     bool enabled() const { return enabled_; }
+    bool destroyed() const { return destroyed_; }
     void SetEnabled(bool on);
     bool isActiveAndEnabled() const;
 
@@ -77,6 +78,8 @@ public:
     void StopAllSequences();
 
     std::string TypeName() const;
+    // A small number for the behaviour's type, the same for every behaviour of it.
+    int TypeIndex() const { return typeIndex_ >= 0 ? typeIndex_ : NumberType(); }
 
     // Copy support for object templates.
     virtual std::unique_ptr<Behaviour> Clone() const = 0;
@@ -84,6 +87,16 @@ public:
 
     // Pointer events from the event dispatcher; a behaviour that takes them says so.
     virtual bool TakesPointer() const { return false; }
+    // What an object does to a tap, put together from its behaviours (a hit
+    // test asks it of every object on screen): whether it clips its children's
+    // taps to its rectangle, lets taps through to what lies under it, and
+    // takes taps itself. The first clip and the first fade of an object decide.
+    struct TapRole {
+        bool clipSeen = false, clips = false;
+        bool fadeSeen = false, lets = true;
+        bool takes = false;
+    };
+    virtual void AddTapRole(TapRole&) const {}
     virtual void OnPointerEnter() {}
     virtual void OnPointerExit() {}
     virtual void OnPointerDown() {}
@@ -113,21 +126,22 @@ private:
     bool destroyed_ = false;
     enum : unsigned char { kLacksFrame = 1, kLacksAfterFrame = 2, kLacksLayout = 4 };
     unsigned char lacks_ = 0;
+    mutable int typeIndex_ = -1;
+    int NumberType() const;
 };
 
 // The behaviour as a T, or null. Behaviours derive singly from Behaviour, so
 // the answer depends on the behaviour's type alone: it is worked out once per
-// type (a dynamic_cast compares type names all the way up the class tree).
+// type (a dynamic_cast compares type names all the way up the class tree) and
+// then looked up by the type's number (hit tests ask it of every object).
 template <class T>
 T* BehaviourAs(Behaviour* b) {
     if constexpr (std::is_base_of_v<Behaviour, T>) {
-        thread_local std::vector<std::pair<const std::type_info*, bool>> known;
-        const std::type_info* type = &typeid(*b);
-        for (auto& [k, is] : known)
-            if (k == type) return is ? static_cast<T*>(b) : nullptr;
-        T* t = dynamic_cast<T*>(b);
-        known.emplace_back(type, t != nullptr);
-        return t;
+        thread_local std::vector<signed char> known;  // per type number: -1 not yet asked
+        size_t type = static_cast<size_t>(b->TypeIndex());
+        if (type >= known.size()) known.resize(type + 1, -1);
+        if (known[type] < 0) known[type] = dynamic_cast<T*>(b) != nullptr;
+        return known[type] ? static_cast<T*>(b) : nullptr;
     } else {
         return dynamic_cast<T*>(b);
     }
@@ -148,7 +162,7 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
-    std::string name;
+    std::string name;  // as made: World::Find keeps what paths found while the tree stays the same
     RectTransform rect;
 
     // Tree
@@ -243,6 +257,11 @@ private:
     bool keepAlive_ = false;
     bool destroyed_ = false;
 };
+
+// Asked of every behaviour with a hook, every frame.
+inline bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
 
 inline std::string Demangle(const char* name) {
     int status = 0;

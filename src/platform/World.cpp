@@ -80,6 +80,16 @@ SceneObject* World::CreateRoot(const std::string& name) {
 }
 
 SceneObject* World::Find(const std::string& path) const {
+    if (foundVersion_ != treeVersion_) {
+        found_.clear();
+        foundVersion_ = treeVersion_;
+    }
+    auto [it, added] = found_.try_emplace(path, nullptr);
+    if (added) it->second = FindInTree(path);
+    return it->second;
+}
+
+SceneObject* World::FindInTree(const std::string& path) const {
     size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
     for (auto& r : roots_) {
@@ -225,6 +235,7 @@ void World::ApplyActivation(SceneObject* obj) {
     obj->CollectActivation(parentActive, changed);
     if (changed.empty()) return;
     TreeChanged();
+    woken_ += std::any_of(changed.begin(), changed.end(), [](SceneObject* o) { return o->activeInHierarchy_; });
     if (building()) return;
     std::vector<Ref<Behaviour>> leaving;
     std::vector<Behaviour*> entering;
@@ -249,6 +260,7 @@ void World::SetBehaviourEnabled(Behaviour* b, bool on) {
     if (b->enabled_ == on) return;
     b->enabled_ = on;
     TreeChanged();
+    woken_ += on;
     if (building() || b->destroyed_) return;
     if (on) {
         if (b->object_->activeInHierarchy()) Enter({b});
@@ -373,33 +385,61 @@ void World::ResumeSequences() {
 
 // ---- The frame
 
+void World::FindLive(const std::vector<Behaviour*>& list, size_t from, size_t to, LiveHooks& live) {
+    live.at.clear();
+    for (size_t i = from; i < to; ++i)
+        if (list[i]->isActiveAndEnabled()) live.at.push_back(i);
+    live.woken = woken_;
+    live.generation = hooksGeneration_;
+    live.size = list.size();
+}
+
+// Most behaviours sit on objects that are hidden, so a step visits only those
+// that were active and enabled when last looked; each is asked again at its
+// turn. The list's order is the hooks' order; a hook that may wake behaviours
+// has the rest of the list looked over again, so that one it wakes further
+// down still has its turn this frame, as in a walk of them all.
+template <class Run>
+void World::RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run) {
+    const size_t n = list.size();  // behaviours added meanwhile wait for the next frame
+    if (live.woken != woken_ || live.generation != hooksGeneration_ || live.size != n)
+        FindLive(list, 0, n, live);
+    bool whole = true;
+    for (size_t k = 0; k < live.at.size();) {
+        size_t i = live.at[k++];
+        run(list[i]);
+        if (live.woken != woken_) {
+            FindLive(list, i + 1, n, live);
+            k = 0;
+            whole = false;
+        }
+    }
+    if (!whole) live.woken = 0;  // found for the list's tail only
+}
+
 void World::Frame(float realDt) {
     Time::Advance(realDt);
     for (auto& step : inputSteps_) Guard("input", step);
 
-    size_t n = frameHooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = frameHooks_[i];
-        if (!b->created_ || !b->isActiveAndEnabled()) continue;
+    RunHooks(frameHooks_, liveFrame_, [this](Behaviour* b) {
+        if (!b->created_ || !b->isActiveAndEnabled()) return;
         if (!b->started_) {
             b->started_ = true;
             RunGuarded(b, "OnStart", &Behaviour::OnStart);
-            if (!b->isActiveAndEnabled()) continue;
+            if (!b->isActiveAndEnabled()) return;
         }
         RunGuarded(b, "OnFrame", &Behaviour::OnFrame);
         hooksDirty_ |= (b->lacks_ & Behaviour::kLacksFrame) != 0;
-    }
+    });
     for (auto& step : frameSteps_) Guard("frame step", step);
 
     ResumeSequences();
 
-    n = afterFrameHooks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = afterFrameHooks_[i];
-        if (!b->started_ || !b->isActiveAndEnabled()) continue;
+    RunHooks(afterFrameHooks_, liveAfterFrame_, [this](Behaviour* b) {
+        if (!b->started_ || !b->isActiveAndEnabled()) return;
         RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
         hooksDirty_ |= (b->lacks_ & Behaviour::kLacksAfterFrame) != 0;
-    }
+    });
 
     if (!delayed_.empty()) {
         std::vector<Delayed> due;
@@ -425,6 +465,7 @@ void World::Sweep() {
         std::erase_if(afterFrameHooks_,
                       [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
         hooksDirty_ = false;
+        ++hooksGeneration_;
     }
     std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
         return !st->running && (st->stopped || st->root.done());
@@ -439,6 +480,7 @@ void World::Reset() {
     Sweep();
     frameHooks_.clear();
     afterFrameHooks_.clear();
+    ++hooksGeneration_;
     layoutHooks_.clear();
     layoutVersion_ = 0;
     TreeChanged();

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/SceneObject.h"
@@ -95,6 +96,17 @@ private:
     void Enter(const std::vector<Behaviour*>& bs);
     void DestroyNow(SceneObject* obj);
     void Sweep();
+    SceneObject* FindInTree(const std::string& path) const;
+    // The behaviours of one step's list that may run now: the places in the
+    // list of those that were active and enabled as of `woken`.
+    struct LiveHooks {
+        std::vector<size_t> at;
+        unsigned long long woken = 0, generation = 0;
+        size_t size = 0;
+    };
+    void FindLive(const std::vector<Behaviour*>& list, size_t from, size_t to, LiveHooks& live);
+    template <class Run>
+    void RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run);
     void ResumeSequences();
     void DoSceneLoad();
 
@@ -106,9 +118,16 @@ private:
     // such hook; destroyed ones leave at the sweep.
     std::vector<Behaviour*> frameHooks_;
     std::vector<Behaviour*> afterFrameHooks_;
+    LiveHooks liveFrame_, liveAfterFrame_;
+    unsigned long long hooksGeneration_ = 0;  // counts the sweeps that shortened the lists
+    unsigned long long woken_ = 1;  // counts the moments a behaviour may have become active and enabled
     // The behaviours of active objects that may lay out, children before
     // parents, as of layoutVersion_.
     std::vector<Behaviour*> layoutHooks_;
+    // What Find gave for each path, as of foundVersion_ (bots and panels ask
+    // the same paths many times a frame).
+    mutable std::unordered_map<std::string, SceneObject*> found_;
+    mutable unsigned long long foundVersion_ = 0;
     unsigned long long treeVersion_ = 1, layoutVersion_ = 0;
     std::vector<std::unique_ptr<SeqState>> seqs_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;

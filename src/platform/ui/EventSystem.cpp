@@ -2,11 +2,6 @@
 
 #include <vector>
 
-#include "platform/ui/ClipRect.h"
-#include "platform/ui/FadeGroup.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-
 #include "platform/Input.h"
 #include "platform/World.h"
 
@@ -14,21 +9,14 @@ namespace {
 Ref<EventSystem> gCurrent;
 std::vector<Ref<EventSystem>> gAll;  // in the order they were made
 
-bool IsTarget(const SceneObject* o) {
-    for (auto& b : o->behaviours()) {
-        if (!b->enabled()) continue;
-        if (auto* img = BehaviourAs<Image>(b.get()); img && img->raycastTarget) return true;
-        if (auto* lab = BehaviourAs<Label>(b.get()); lab && lab->raycastTarget) return true;
-    }
-    return false;
-}
-
 void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best, bool blocked) {
     if (!o->activeInHierarchy() || o->destroyed()) return;
     SceneObject::Placement pl = o->Place(pp);
-    if (ClipRect* clip = o->Get<ClipRect>(); clip && clip->enabled() && !pl.world.Contains(p)) return;
-    if (FadeGroup* g = o->Get<FadeGroup>(); g && g->enabled() && !g->blocksPointer) blocked = true;
-    if (!blocked && IsTarget(o) && pl.world.Contains(p)) best = o;
+    Behaviour::TapRole role;
+    for (auto& b : o->behaviours()) b->AddTapRole(role);
+    if (role.clips && !pl.world.Contains(p)) return;
+    if (!role.lets) blocked = true;
+    if (!blocked && role.takes && pl.world.Contains(p)) best = o;
     for (auto& c : o->children()) HitWalk(c.get(), pl, p, best, blocked);
 }
 

@@ -7,4 +7,10 @@ class FadeGroup : public BehaviourOf<FadeGroup> {
 public:
     float alpha = 1;
     bool blocksPointer = true;
+
+    void AddTapRole(TapRole& role) const override {
+        if (role.fadeSeen || destroyed()) return;
+        role.fadeSeen = true;
+        role.lets = !enabled() || blocksPointer;
+    }
 };

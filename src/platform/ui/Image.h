@@ -18,4 +18,6 @@ public:
     // Sprites the image may be switched to (a button's look under the pointer),
     // rasterised ahead with the scene's own.
     std::vector<std::string> alsoShows;
+
+    void AddTapRole(TapRole& role) const override { role.takes |= enabled() && raycastTarget; }
 };

@@ -30,6 +30,8 @@ public:
     bool raycastTarget = false;
     unsigned version = 0;  // changes with the text, so renderers can cache
 
+    void AddTapRole(TapRole& role) const override { role.takes |= enabled() && raycastTarget; }
+
 private:
     std::string text_;
 };
