@@ -27,8 +27,9 @@ file(CREATE_LINK /usr/include/nlohmann ${CMAKE_BINARY_DIR}/json-include/nlohmann
 # C++ exceptions (the content loader reports bad rows with them) as WebAssembly's
 # own (Chrome 95, Firefox 100, Safari 15.2 and later): emscripten's JavaScript ones
 # send every call that may throw through a JavaScript trampoline, which cost a
-# headless run a third of its time. Built for size: the page downloads every byte.
-set(WEB_FLAGS -fwasm-exceptions -Oz)
+# headless run a third of its time. Built for speed, not size: -O2 runs a career
+# in half the time -Oz takes for 53 KB more of download (the libraries stay small).
+set(WEB_FLAGS -fwasm-exceptions -O2)
 # libc++ 13 (see src/platform/web/compat) and the page calls in src/app/WebMain.cpp.
 list(APPEND STREAMER_WARNINGS -Wno-deprecated-experimental-coroutine -Wno-dollar-in-identifier-extension)
 add_compile_options(${WEB_FLAGS})
