@@ -128,6 +128,7 @@ private:
     unsigned char lacks_ = 0;
     mutable int typeIndex_ = -1;
     int NumberType() const;
+    unsigned long long order_ = 0;  // when it was added to the world: the hook lists' order
 };
 
 // The behaviour as a T, or null. Behaviours derive singly from Behaviour, so

@@ -192,6 +192,7 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
 // ---- Activation
 
 void World::Register(Behaviour* b) {
+    b->order_ = ++registered_;
     frameHooks_.push_back(b);
     afterFrameHooks_.push_back(b);
     TreeChanged();
@@ -235,7 +236,9 @@ void World::ApplyActivation(SceneObject* obj) {
     obj->CollectActivation(parentActive, changed);
     if (changed.empty()) return;
     TreeChanged();
-    woken_ += std::any_of(changed.begin(), changed.end(), [](SceneObject* o) { return o->activeInHierarchy_; });
+    for (SceneObject* o : changed)
+        if (o->activeInHierarchy_)
+            for (auto& b : o->behaviours_) Wake(b.get());
     if (building()) return;
     std::vector<Ref<Behaviour>> leaving;
     std::vector<Behaviour*> entering;
@@ -260,7 +263,7 @@ void World::SetBehaviourEnabled(Behaviour* b, bool on) {
     if (b->enabled_ == on) return;
     b->enabled_ = on;
     TreeChanged();
-    woken_ += on;
+    if (on) Wake(b);
     if (building() || b->destroyed_) return;
     if (on) {
         if (b->object_->activeInHierarchy()) Enter({b});
@@ -385,36 +388,64 @@ void World::ResumeSequences() {
 
 // ---- The frame
 
-void World::FindLive(const std::vector<Behaviour*>& list, size_t from, size_t to, LiveHooks& live) {
-    live.at.clear();
-    for (size_t i = from; i < to; ++i)
-        if (list[i]->isActiveAndEnabled()) live.at.push_back(i);
-    live.woken = woken_;
-    live.generation = hooksGeneration_;
-    live.size = list.size();
+void World::Wake(Behaviour* b) {
+    if (!(b->lacks_ & Behaviour::kLacksFrame)) liveFrame_.woken.emplace_back(b);
+    if (!(b->lacks_ & Behaviour::kLacksAfterFrame)) liveAfterFrame_.woken.emplace_back(b);
+}
+
+// Brings into `live` the behaviours added to the list since it was last looked
+// at (up to `upTo`: those added during a step wait for the next frame) and
+// those woken since, each in its place. `next` is the place in `live` of the
+// next to run, kept pointing at the same behaviour.
+void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsigned long long upTo, size_t& next) {
+    auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; };
+    auto put = [&](Behaviour* b) {
+        auto at = std::lower_bound(live.at.begin(), live.at.end(), b, byOrder);
+        if (at != live.at.end() && *at == b) return;
+        if (static_cast<size_t>(at - live.at.begin()) < next) ++next;
+        live.at.insert(at, b);
+    };
+    if (!list.empty() && list.back()->order_ > live.seen && live.seen < upTo) {
+        auto from = std::upper_bound(list.begin(), list.end(), live.seen,
+                                     [](unsigned long long o, const Behaviour* b) { return o < b->order_; });
+        for (auto it = from; it != list.end() && (*it)->order_ <= upTo; ++it) {
+            if ((*it)->isActiveAndEnabled()) put(*it);
+            live.seen = (*it)->order_;
+        }
+    }
+    std::vector<Ref<Behaviour>> woken;
+    woken.swap(live.woken);
+    for (Ref<Behaviour>& r : woken) {
+        Behaviour* b = r.get();
+        if (!b || !b->isActiveAndEnabled()) continue;
+        if (b->order_ > live.seen) {
+            live.woken.push_back(std::move(r));  // added during this step: its turn comes with the others
+            continue;
+        }
+        if (std::binary_search(list.begin(), list.end(), b, byOrder)) put(b);
+    }
 }
 
 // Most behaviours sit on objects that are hidden, so a step visits only those
-// that were active and enabled when last looked; each is asked again at its
-// turn. The list's order is the hooks' order; a hook that may wake behaviours
-// has the rest of the list looked over again, so that one it wakes further
-// down still has its turn this frame, as in a walk of them all.
+// that are awake, in the list's order: one that has gone to sleep leaves until
+// it is woken again. One woken by an earlier hook of the step still has its
+// turn in the same frame if it comes later in the list, as in a walk of them all.
 template <class Run>
 void World::RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run) {
-    const size_t n = list.size();  // behaviours added meanwhile wait for the next frame
-    if (live.woken != woken_ || live.generation != hooksGeneration_ || live.size != n)
-        FindLive(list, 0, n, live);
-    bool whole = true;
-    for (size_t k = 0; k < live.at.size();) {
-        size_t i = live.at[k++];
-        run(list[i]);
-        if (live.woken != woken_) {
-            FindLive(list, i + 1, n, live);
-            k = 0;
-            whole = false;
+    if (list.empty()) return;
+    const unsigned long long upTo = list.back()->order_;  // added meanwhile: the next frame
+    size_t next = 0;
+    TakeWoken(list, live, upTo, next);
+    while (next < live.at.size()) {
+        Behaviour* b = live.at[next];
+        if (!b->isActiveAndEnabled()) {
+            live.at.erase(live.at.begin() + static_cast<std::ptrdiff_t>(next));  // until woken again
+            continue;
         }
+        ++next;
+        run(b);
+        if (!live.woken.empty()) TakeWoken(list, live, upTo, next);
     }
-    if (!whole) live.woken = 0;  // found for the list's tail only
 }
 
 void World::Frame(float realDt) {
@@ -465,7 +496,10 @@ void World::Sweep() {
         std::erase_if(afterFrameHooks_,
                       [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
         hooksDirty_ = false;
-        ++hooksGeneration_;
+        // Before the destroyed are freed.
+        std::erase_if(liveFrame_.at, [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); });
+        std::erase_if(liveAfterFrame_.at,
+                      [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
     }
     std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
         return !st->running && (st->stopped || st->root.done());
@@ -480,7 +514,8 @@ void World::Reset() {
     Sweep();
     frameHooks_.clear();
     afterFrameHooks_.clear();
-    ++hooksGeneration_;
+    liveFrame_ = {};
+    liveAfterFrame_ = {};
     layoutHooks_.clear();
     layoutVersion_ = 0;
     TreeChanged();

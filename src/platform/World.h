@@ -97,14 +97,16 @@ private:
     void DestroyNow(SceneObject* obj);
     void Sweep();
     SceneObject* FindInTree(const std::string& path) const;
-    // The behaviours of one step's list that may run now: the places in the
-    // list of those that were active and enabled as of `woken`.
+    // The behaviours of one step's list that may run now, in the list's order:
+    // those that were active and enabled when added or woken. Each is asked
+    // again at its turn; those gone are dropped at the sweep.
     struct LiveHooks {
-        std::vector<size_t> at;
-        unsigned long long woken = 0, generation = 0;
-        size_t size = 0;
+        std::vector<Behaviour*> at;
+        std::vector<Ref<Behaviour>> woken;  // since last looked
+        unsigned long long seen = 0;        // the last behaviour of the list looked at
     };
-    void FindLive(const std::vector<Behaviour*>& list, size_t from, size_t to, LiveHooks& live);
+    void Wake(Behaviour* b);
+    void TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsigned long long upTo, size_t& next);
     template <class Run>
     void RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run);
     void ResumeSequences();
@@ -119,8 +121,7 @@ private:
     std::vector<Behaviour*> frameHooks_;
     std::vector<Behaviour*> afterFrameHooks_;
     LiveHooks liveFrame_, liveAfterFrame_;
-    unsigned long long hooksGeneration_ = 0;  // counts the sweeps that shortened the lists
-    unsigned long long woken_ = 1;  // counts the moments a behaviour may have become active and enabled
+    unsigned long long registered_ = 0;
     // The behaviours of active objects that may lay out, children before
     // parents, as of layoutVersion_.
     std::vector<Behaviour*> layoutHooks_;
