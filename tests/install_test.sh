@@ -60,7 +60,8 @@ deb=$(ls "$build"/package/streamer-days_*.deb)
 listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in "${files[@]}"; do grep -qx "./usr/$f" <<<"$listing" || fail "the .deb has no /usr/$f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 \
+# SQLite and libcrypto are linked into the program: no package of theirs is needed.
+for p in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 \
   libfontconfig1 fonts-noto-cjk; do
   grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "the .deb does not depend on $p: $depends"
 done
