@@ -1,6 +1,7 @@
 #include "app/Planner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -37,7 +38,7 @@ std::optional<Tactics> Tactics::Parse(std::string_view text, std::string& error)
         std::string key(item.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
         auto bad = [&](const std::string& range) {
-            error = "\"" + std::string(item) + "\": " + key + " takes " + range;
+            error = std::string("\"").append(item).append("\": ").append(key).append(" takes ").append(range);
             return std::nullopt;
         };
         if (key == "holiday") {
@@ -144,23 +145,25 @@ double LogGain(const DataGames::Data& d, int demand, double rate) {
     return rate * std::log1p(Grow(d, demand)) + (1 - rate) * std::log(std::max(1e-3, 1 - Lose(d, demand)));
 }
 
-// The mean gains of one study option.
-void StudyGains(int option, double gains[6]) {
-    std::fill(gains, gains + 6, 0.0);
+// The mean gains of each study option, by option and ability.
+using StudyTable = std::array<std::array<double, 6>, 6>;
+StudyTable StudyGains() {
+    StudyTable gains{};
     double ok = P(80) / 100;
-    for (int k = 0; k < 4; ++k)
-        gains[formulas::kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
+    for (int option = 0; option < 6; ++option)
+        for (int k = 0; k < 4; ++k)
+            gains[option][formulas::kStudy[option][k]] = (P(120 + 2 * k) + P(121 + 2 * k)) / 2 * (ok + (1 - ok) / 2);
+    return gains;
 }
 
 // The study option that lifts a game's odds the most.
-int BestStudy(const DataGames::Data& d, const double abilities[6], const Tactics& t) {
+int BestStudy(const DataGames::Data& d, const double abilities[6], const Tactics& t, const StudyTable& gains) {
     int best = -1;
     double bestLift = 0;
     for (int o = 0; o < 6; ++o) {
         if (!t.StudyAllowed(o)) continue;
-        double g[6], after[6];
-        StudyGains(o, g);
-        for (int i = 0; i < 6; ++i) after[i] = abilities[i] + g[i];
+        double after[6];
+        for (int i = 0; i < 6; ++i) after[i] = abilities[i] + gains[o][i];
         double l = Rate(d, after) - Rate(d, abilities);
         if (l > bestLift + 1e-9) {
             bestLift = l;
@@ -172,15 +175,14 @@ int BestStudy(const DataGames::Data& d, const double abilities[6], const Tactics
 
 // How many study days bring a game to the odds wanted, studying greedily (99: never).
 int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted, const Tactics& t) {
+    const StudyTable gains = StudyGains();
     double a[6];
     std::copy(abilities, abilities + 6, a);
     for (int days = 0; days < 40; ++days) {
         if (Rate(d, a) >= wanted) return days;
-        int o = BestStudy(d, a, t);
+        int o = BestStudy(d, a, t, gains);
         if (o < 0) return 99;
-        double g[6];
-        StudyGains(o, g);
-        for (int i = 0; i < 6; ++i) a[i] += g[i];
+        for (int i = 0; i < 6; ++i) a[i] += gains[o][i];
     }
     return 99;
 }
@@ -303,7 +305,7 @@ Plan PlanDay(const Tactics& tactics) {
     } else if (ready >= 0) {
         set(0, 0, ready);
     } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
-        set(1, BestStudy(DataGames::Get(target), abilities, tactics));
+        set(1, BestStudy(DataGames::Get(target), abilities, tactics, StudyGains()));
     } else if (shopOption >= 0) {
         set(3, shopOption);
     } else if (best >= 0) {
