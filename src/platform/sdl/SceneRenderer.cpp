@@ -16,6 +16,9 @@
 namespace {
 Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
+// A texel as the renderer modulates it by a tint.
+Uint8 Modulate(Uint8 texel, float tint) { return static_cast<Uint8>(texel * Byte(tint) / 255); }
+
 // A canvas rectangle as pixels, with mirrored sizes made positive.
 SDL_FRect ToPixels(const CanvasView& v, RectF r, SDL_RendererFlip* flip = nullptr) {
     int f = SDL_FLIP_NONE;
@@ -270,7 +273,7 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     SDL_SetTextureAlphaMod(t->texture, Byte(a));
     // An opaque picture drawn at full alpha is copied, not blended.
     SDL_SetTextureBlendMode(t->texture, t->opaque && Byte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (t->slice > 0) return DrawSliced(*t, r, flip, px);
+    if (t->slice > 0) return DrawSliced(*t, r, flip, px, img.color, Byte(a));
     if (img.preserveAspect) r = FitAspect(r, *t);
     // Drawn within a pixel of its raster's size: pixel for pixel, which keeps it
     // sharp and spares a software renderer its stretching.
@@ -294,7 +297,8 @@ void SceneRenderer::DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, S
     list_.Copy(t.texture, &src, r, true, flip);
 }
 
-void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, Vec2 px) {
+void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, Vec2 px, Color tint,
+                               Uint8 alpha) {
     // Laid out at the object's own size in pixels: drawn at that size, pixel
     // for pixel, or stretched over `r` when the object is scaled.
     const int w = std::max(1, static_cast<int>(std::lround(px.x))), h = std::max(1, static_cast<int>(std::lround(px.y)));
@@ -321,6 +325,14 @@ void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_R
             const SDL_Rect from{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
             const int pw = dx[i + 1] - dx[i], ph = dy[j + 1] - dy[j];
             if (from.w <= 0 || from.h <= 0 || pw <= 0 || ph <= 0) continue;
+            // A plain opaque middle drawn at size and full alpha is filled, without blending.
+            if (i == 1 && j == 1 && atSize && t.tileX && t.tileY && t.plain.a == 255 && alpha == 255) {
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, Modulate(t.plain.r, tint.r), Modulate(t.plain.g, tint.g),
+                                       Modulate(t.plain.b, tint.b), 255);
+                list_.Fill(place(dx[1], dy[1], pw, ph));
+                continue;
+            }
             // A plain middle drawn at size is laid in copies of itself side by side.
             const bool alongX = atSize && i == 1 && t.tileX, alongY = atSize && j == 1 && t.tileY;
             const int stepX = alongX ? from.w : pw, stepY = alongY ? from.h : ph;
@@ -343,9 +355,7 @@ void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const S
     all = {all.x - 1, all.y - 1, all.w + 2, all.h + 2};
     if (clip.w > 0 ? !SDL_IntersectRect(&all, &clip, &vis) : !SDL_IntersectRect(&all, &canvas_, &vis)) return;
     const float kx = r.w / static_cast<float>(t.w), ky = r.h / static_cast<float>(t.h);
-    // As the renderer modulates a texel by the tint.
-    auto mod = [](Uint8 texel, float c) { return static_cast<Uint8>(texel * Byte(c) / 255); };
-    const SDL_Color fill{mod(t.plain.r, tint.r), mod(t.plain.g, tint.g), mod(t.plain.b, tint.b), 255};
+    const SDL_Color fill{Modulate(t.plain.r, tint.r), Modulate(t.plain.g, tint.g), Modulate(t.plain.b, tint.b), 255};
     auto stretched = [&](const SDL_Rect& cut) {
         if (cut.w <= 0 || cut.h <= 0) return;
         list_.SetClip(cut);

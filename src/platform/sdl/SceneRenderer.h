@@ -50,6 +50,7 @@ public:
     SpriteCache& sprites() { return sprites_; }
     const DrawList& drawList() const { return list_; }
     TextRenderer& text() { return text_; }
+    const ShapeCache& shapes() const { return shapes_; }
 
 private:
     void Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip);
@@ -57,8 +58,9 @@ private:
     // The texture's `src` stretched over `r`, cut to `cut` in whole source pixels.
     void DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut);
     // A nine-slice over `r`, laid out for the object's size of `px` pixels:
-    // corners at size, edges and middle stretched or laid in copies.
-    void DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, Vec2 px);
+    // corners at size, edges and middle stretched or laid in copies (a plain
+    // opaque middle at full `alpha` filled), modulated by `tint`.
+    void DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, Vec2 px, Color tint, Uint8 alpha);
     // A picture with a plain opaque middle stretched over `r`, in bands: the
     // middle of each band filled, its ends stretched.
     void DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r);

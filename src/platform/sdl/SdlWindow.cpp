@@ -41,12 +41,13 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts f
 
 SdlWindow::~SdlWindow() {
     SDL_SetEventFilter(nullptr, nullptr);
-    // What holds the memory: the sprites' textures, the decoded sound, the texts' pictures.
+    // What holds the memory: the sprites' textures, the decoded sound, the texts' pictures, the shapes.
     if (firstShown_)
         Log::Write("window: " + stats_.Summary() + ", sprite textures " +
                    std::to_string(scene_->sprites().peakBytes() >> 20) + " MB at most, decoded sound " +
                    std::to_string((audio_ ? audio_->decodedBytes() : 0) >> 20) + " MB, text pictures " +
-                   std::to_string(scene_->text().bytes() >> 20) + " MB at the end");
+                   std::to_string(scene_->text().bytes() >> 20) + " MB and shapes " +
+                   std::to_string(scene_->shapes().bytes() >> 20) + " MB at the end");
     Platform::SetUrlOpener(nullptr);
     AudioDevice::Set(std::make_unique<AudioDevice>());
     if (audio_) audio_->Close();

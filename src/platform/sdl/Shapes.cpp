@@ -37,6 +37,7 @@ SDL_Texture* ShapeCache::Make(int size, bool hole) {
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
     if (t) {
+        bytes_ += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     }
@@ -65,6 +66,9 @@ SDL_Texture* ShapeCache::Swatch(Uint8 r, Uint8 g, Uint8 b) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
     t = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
-    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (t) {
+        bytes_ += kSwatch * kSwatch * 4;
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    }
     return t;
 }

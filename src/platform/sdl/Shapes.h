@@ -23,6 +23,7 @@ public:
     // blends those several times faster than a filled rectangle.
     static constexpr int kSwatch = 128;
     SDL_Texture* Swatch(Uint8 r, Uint8 g, Uint8 b);
+    size_t bytes() const { return bytes_; }  // of the textures kept
 
 private:
     SDL_Texture* Make(int size, bool hole);
@@ -30,4 +31,5 @@ private:
     SDL_Renderer* renderer_;
     std::map<int, SDL_Texture*> discs_, holes_;
     std::map<Uint32, SDL_Texture*> swatches_;  // by colour, 0xRRGGBB
+    size_t bytes_ = 0;
 };
