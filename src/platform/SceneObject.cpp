@@ -151,8 +151,9 @@ RectF SceneObject::WorldRect() const { return Placed().world; }
 
 Vec2 SceneObject::ParentSize() const { return parent_ ? parent_->Size() : Vec2{kCanvasW, kCanvasH}; }
 
-Vec2 SceneObject::Size() const {
-    Vec2 ps = ParentSize();
+Vec2 SceneObject::Size() const { return SizeIn(ParentSize()); }
+
+Vec2 SceneObject::SizeIn(Vec2 ps) const {
     return {(rect.anchorMax.x - rect.anchorMin.x) * ps.x + rect.sizeDelta.x,
             (rect.anchorMax.y - rect.anchorMin.y) * ps.y + rect.sizeDelta.y};
 }

@@ -232,6 +232,7 @@ public:
     RectF WorldRect() const;
     Vec2 ParentSize() const;
     Vec2 Size() const;  // the rectangle's size
+    Vec2 SizeIn(Vec2 parentSize) const;  // the same, its parent's size known (Size climbs to the root)
     void SetSize(Vec2 size);
     void Stretch();     // fill the parent
     void PlaceAt(RectF r);  // by the bottom-left corner and the size, in the parent's units
