@@ -38,7 +38,7 @@ std::optional<Tactics> Tactics::Parse(std::string_view text, std::string& error)
         std::string key(item.substr(0, eq));
         std::string_view value = eq == std::string_view::npos ? std::string_view{} : item.substr(eq + 1);
         auto bad = [&](const std::string& range) {
-            error = std::string("\"").append(item).append("\": ").append(key).append(" takes ").append(range);
+            error = "\"" + std::string(item) + "\": " + key + " takes " + range;
             return std::nullopt;
         };
         if (key == "holiday") {

@@ -74,7 +74,7 @@ std::string DataMes::Format(int32_t id, std::initializer_list<std::string> value
     std::string t = Text(id);
     int n = 1;
     for (const std::string& v : values) {
-        std::string key = std::string("{").append(std::to_string(n++)).append("}");
+        std::string key = "{" + std::to_string(n++) + "}";
         for (size_t at = t.find(key); at != std::string::npos; at = t.find(key, at + v.size())) t.replace(at, key.size(), v);
     }
     return t;
