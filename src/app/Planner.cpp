@@ -226,8 +226,10 @@ Plan PlanDay(const Tactics& tactics) {
     std::vector<Mine> owned;
     for (int32_t id : SaveData::games) {
         if (!DataGames::Has(id)) continue;
-        double rate = Rate(DataGames::Get(id), abilities);
-        owned.push_back({id, Demand(id), rate, E > 0 ? LogGain(DataGames::Get(id), Demand(id), rate) : ExpectedGain(id, rate)});
+        const auto& d = DataGames::Get(id);
+        int dem = Demand(id);
+        double rate = Rate(d, abilities);
+        owned.push_back({id, dem, rate, E > 0 ? LogGain(d, dem, rate) : ExpectedGain(id, rate)});
         if (owned.back().gain > bestGain) {
             best = id;
             bestGain = owned.back().gain;

@@ -1,7 +1,7 @@
 #include "platform/Ui.h"  // before DataMes.h, whose view needs Label complete
 #include "data/DataMes.h"
 
-#include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include "data/CsvReader.h"
@@ -97,17 +97,16 @@ void DataMes::ResetForTests() {
 
 std::string DataMes::Resolve(const std::string& raw) const {
     const int32_t g = SaveData::goalCnt();
-    const int64_t goalDay = SaveData::goalDay();
-    const int64_t day = SaveData::day;
-
     // Every parameter and figure a message may name is looked up for every
     // message, in this order, so a table that lacks one fails on the first
     // render rather than on the day its message first shows. Only the words a
     // message holds are written out: a render is on most frames of a count.
-    const int64_t goalDayParam = DataParam::Int(21 + g);
-    const int64_t target = DataParam::Long(1 + g);
-    std::string need, rate, name;
-    bool action = true;
+    struct Figures {
+        int64_t day, goalDay, goalDayParam, target, localNum;
+    };
+    const Figures figures{SaveData::day, SaveData::goalDay(), DataParam::Int(21 + g), DataParam::Long(1 + g), localNum};
+    // The action of the day: its power cost, its chance and, for a stream, the game.
+    std::optional<std::string> need, rate, name;
     switch (MainManager::actType) {
         case 0:
             need = std::to_string(DataParam::Int(70));
@@ -124,42 +123,34 @@ std::string DataMes::Resolve(const std::string& raw) const {
             rate = std::to_string(DataGames::GetSuccessRateShop());
             break;
         default:
-            action = false;
             break;
     }
-    const bool aGame = MainManager::actType == 0;
     if (raw.find('[') == std::string::npos && raw.find("\\n") == std::string::npos) return raw;
 
-    struct Word {
-        const char* key;
-        std::function<std::string()> value;
-        bool shown = true;
-    };
-    const Word words[] = {
-        {"[power]", [] { return std::to_string(SaveData::power); }},
-        {"[day]", [&] { return std::to_string(day + 1); }},
-        {"[left_day]", [&] { return std::to_string(goalDay - day); }},
-        {"[goal_day]", [&] { return std::to_string(goalDayParam); }},
-        {"[left_unit]", [&] { return NumText::Kanketa(Minus(target, SaveData::enrollment)); }},
-        {"[target_unit]", [&] { return NumText::Kanketa(target); }},
-        {"[games_number]", [] { return std::to_string(SaveData::games.size()); }},
+    static const std::pair<const char*, std::string (*)(const Figures&)> kWords[] = {
+        {"[power]", [](const Figures&) { return std::to_string(SaveData::power); }},
+        {"[day]", [](const Figures& f) { return std::to_string(f.day + 1); }},
+        {"[left_day]", [](const Figures& f) { return std::to_string(f.goalDay - f.day); }},
+        {"[goal_day]", [](const Figures& f) { return std::to_string(f.goalDayParam); }},
+        {"[left_unit]", [](const Figures& f) { return NumText::Kanketa(Minus(f.target, SaveData::enrollment)); }},
+        {"[target_unit]", [](const Figures& f) { return NumText::Kanketa(f.target); }},
+        {"[games_number]", [](const Figures&) { return std::to_string(SaveData::games.size()); }},
         {"[var_power]",
-         [] { return NumText::Sign(ActResultManager::var_power) + std::to_string(ActResultManager::var_power); }},
-        {"[up_unit]", [] { return NumText::Sign(ActResultManager::up_unit) + NumText::Kanketa(ActResultManager::up_unit); }},
-        {"[total_unit_pre]", [] { return NumText::Kanketa(ActResultManager::total_unit_pre); }},
-        {"[stream_total]", [] { return std::to_string(SaveData::dayHistory.size()); }},
-        {"[unit_total]", [] { return NumText::Kanketa(SaveData::enrollment); }},
-        {"[local_num]", [this] { return std::to_string(localNum); }},
-        {"[local_num_var]", [this] { return NumText::Sign(localNum) + NumText::Kanketa(localNum); }},
-        {"[version]", [] { return Platform::Version(); }},
-        // The action of the day: its power cost, its chance and, for a stream, the game.
-        {"[need_power]", [&] { return need; }, action},
-        {"[success_rate]", [&] { return rate; }, action},
-        {"[game_name]", [&] { return name; }, aGame},
+         [](const Figures&) { return NumText::Sign(ActResultManager::var_power) + std::to_string(ActResultManager::var_power); }},
+        {"[up_unit]",
+         [](const Figures&) { return NumText::Sign(ActResultManager::up_unit) + NumText::Kanketa(ActResultManager::up_unit); }},
+        {"[total_unit_pre]", [](const Figures&) { return NumText::Kanketa(ActResultManager::total_unit_pre); }},
+        {"[stream_total]", [](const Figures&) { return std::to_string(SaveData::dayHistory.size()); }},
+        {"[unit_total]", [](const Figures&) { return NumText::Kanketa(SaveData::enrollment); }},
+        {"[local_num]", [](const Figures& f) { return std::to_string(f.localNum); }},
+        {"[local_num_var]", [](const Figures& f) { return NumText::Sign(f.localNum) + NumText::Kanketa(f.localNum); }},
+        {"[version]", [](const Figures&) { return Platform::Version(); }},
     };
     std::string t = raw;
-    for (const Word& w : words)
-        if (w.shown && t.find(w.key) != std::string::npos) ReplaceAll(t, w.key, w.value());
+    for (const auto& [key, value] : kWords)
+        if (t.find(key) != std::string::npos) ReplaceAll(t, key, value(figures));
+    for (const auto& [key, value] : {std::pair{"[need_power]", &need}, {"[success_rate]", &rate}, {"[game_name]", &name}})
+        if (*value) ReplaceAll(t, key, **value);
 
     // Line breaks last, so that they work inside filled-in values too.
     ReplaceAll(t, "\\n", "\n");

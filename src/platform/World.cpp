@@ -452,8 +452,9 @@ void World::Frame(float realDt) {
     Time::Advance(realDt);
     for (auto& step : inputSteps_) Guard("input", step);
 
+    // RunHooks hands over only behaviours that are active and enabled.
     RunHooks(frameHooks_, liveFrame_, [this](Behaviour* b) {
-        if (!b->created_ || !b->isActiveAndEnabled()) return;
+        if (!b->created_) return;
         if (!b->started_) {
             b->started_ = true;
             RunGuarded(b, "OnStart", &Behaviour::OnStart);
@@ -467,7 +468,7 @@ void World::Frame(float realDt) {
     ResumeSequences();
 
     RunHooks(afterFrameHooks_, liveAfterFrame_, [this](Behaviour* b) {
-        if (!b->started_ || !b->isActiveAndEnabled()) return;
+        if (!b->started_) return;
         RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
         hooksDirty_ |= (b->lacks_ & Behaviour::kLacksAfterFrame) != 0;
     });
@@ -492,14 +493,12 @@ void World::Frame(float realDt) {
 
 void World::Sweep() {
     if (hooksDirty_) {
-        std::erase_if(frameHooks_, [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); });
-        std::erase_if(afterFrameHooks_,
-                      [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
+        auto noFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); };
+        auto noAfterFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); };
+        // The awake lists too, before the destroyed are freed.
+        for (auto* list : {&frameHooks_, &liveFrame_.at}) std::erase_if(*list, noFrame);
+        for (auto* list : {&afterFrameHooks_, &liveAfterFrame_.at}) std::erase_if(*list, noAfterFrame);
         hooksDirty_ = false;
-        // Before the destroyed are freed.
-        std::erase_if(liveFrame_.at, [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); });
-        std::erase_if(liveAfterFrame_.at,
-                      [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); });
     }
     std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
         return !st->running && (st->stopped || st->root.done());
