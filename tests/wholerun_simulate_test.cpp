@@ -220,7 +220,9 @@ TEST(Simulate, WithNothingThatStreamsWellTheSteadyBotStudiesForAGameItCanLiftRat
         SaveData::gameHistory = {2};
         Plan p = PlanDay(t);
         EXPECT_EQ(p.act, 1) << c.rules;
-        if (c.option >= 0) EXPECT_EQ(p.option, c.option) << c.rules;
+        if (c.option >= 0) {
+            EXPECT_EQ(p.option, c.option) << c.rules;
+        }
         EXPECT_TRUE(t.StudyAllowed(p.option)) << c.rules;
     }
 }
