@@ -516,6 +516,34 @@ TEST(KeyValueStoreTest, AClosedStoreForgetsItsFile) {
     std::filesystem::remove_all(dir);
 }
 
+// A start with no save makes no file: the first flush that writes makes it, and
+// one that fails (a full disk) leaves the next to try again.
+TEST(KeyValueStoreTest, ANewSaveIsMadeByItsFirstWrite) {
+    auto dir = std::filesystem::temp_directory_path() / ("sd-kv-new-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string file = (dir / "save.db").string();
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    EXPECT_TRUE(s.isOpen());
+    EXPECT_TRUE(s.Flush());
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing was written, yet a file was made";
+    s.SetInt("day", 10);
+    setenv("STREAMER_TEST_FAIL_FLUSH", "1", 1);
+    EXPECT_FALSE(s.Flush());
+    unsetenv("STREAMER_TEST_FAIL_FLUSH");
+    EXPECT_TRUE(s.writeFailed());
+    EXPECT_TRUE(s.Flush());
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("day"), 10);
+    reader.Close();
+    s.Close();
+    ASSERT_TRUE(reader.Open(file));
+    EXPECT_EQ(reader.GetInt("day"), 10);
+    reader.Close();
+    std::filesystem::remove_all(dir);
+}
+
 TEST(KeyValueStoreTest, AStoreThatCannotBeOpenedNamesTheFile) {
     KeyValueStore s;
     EXPECT_FALSE(s.Open("/proc/no-such-place/save.db"));

@@ -221,13 +221,17 @@ struct FullDisk {
     }
 };
 
-// The message names the first cause, not what the reader ran into after it.
+// With no save yet the start writes nothing; the first save fails, and its
+// message names the first cause, not what SQLite ran into after it.
 TEST(RobustOpenSave, AFullDiskWithNoSaveYetIsToldAsAFullDisk) {
     TempDir dir("nosave");
     const std::string file = dir / "save.db";
     {
         FullDisk full;
-        EXPECT_FALSE(KeyValueStore::main().Open(file));
+        EXPECT_TRUE(KeyValueStore::main().Open(file));
+        KeyValueStore::main().SetInt("day", 10);
+        EXPECT_FALSE(KeyValueStore::main().Flush());
+        EXPECT_TRUE(KeyValueStore::main().writeFailed());
     }
     const std::string error = KeyValueStore::main().lastError();
     EXPECT_NE(error.find("database or disk is full"), std::string::npos) << error;

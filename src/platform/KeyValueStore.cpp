@@ -11,6 +11,8 @@
 #include <string_view>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/Log.h"
 
 namespace fs = std::filesystem;
@@ -153,6 +155,24 @@ bool KeyValueStore::OpenReadOnly() {
     return false;
 }
 
+namespace {
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER, sval TEXT);";
+constexpr const char* kFormatPragma = "PRAGMA user_version=1;";
+// Asked of a file not yet written, the journal mode is only noted: it costs no write.
+constexpr const char* kModes = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+static_assert(KeyValueStore::kFormatVersion == 1, "kFormatPragma writes the layout's number");
+}  // namespace
+
+bool KeyValueStore::Connect() {
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        lastError_ = file_ + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 2000);
+    return true;
+}
+
 bool KeyValueStore::Open(const std::string& file) {
     Close();
     file_ = file;
@@ -172,20 +192,19 @@ bool KeyValueStore::Open(const std::string& file) {
     }
     if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec)
         Log::Warning("the save " + file + " is empty (0 bytes): it reads as no save, and a new career starts");
-    bool ok = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
-    if (!ok) {
-        lastError_ = file + ": " + (db_ ? sqlite3_errmsg(db_) : "cannot open");
-    } else {
-        sqlite3_busy_timeout(db_, 2000);
+    // No save yet: the file is made with the first write, in that write's one
+    // transaction, so that a start waits on no disk sync for an empty store.
+    if (!fs::exists(file, ec) && !fs::exists(file + "-wal", ec) &&
+        access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) == 0) {
+        unmade_ = true;
+        return true;
+    }
+    bool ok = Connect();
+    if (ok) {
         // The version is read before anything is written: a newer save is left untouched.
         const int version = ReadFormat();
-        ok = version >= 0 && version <= kFormatVersion && Exec("PRAGMA journal_mode=WAL;") &&
-             Exec("PRAGMA synchronous=FULL;") &&
-             Exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, "
-                  "ival INTEGER, sval TEXT);") &&
-             (version == kFormatVersion ||
-              Exec(("PRAGMA user_version=" + std::to_string(kFormatVersion) + ";").c_str())) &&
-             ReadAll();
+        ok = version >= 0 && version <= kFormatVersion && Exec(kModes) && Exec(kSchema) &&
+             (version == kFormatVersion || Exec(kFormatPragma)) && ReadAll();
     }
     if (ok) return true;
     sqlite3_close(db_);
@@ -205,11 +224,12 @@ bool KeyValueStore::Open(const std::string& file) {
 }
 
 void KeyValueStore::Close() {
+    if (db_ || unmade_) Flush();
     if (db_) {
-        Flush();
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    unmade_ = false;
     // A closed store belongs to no file: its values stay in memory, as before any open.
     file_.clear();
     writeFailed_ = false;
@@ -283,6 +303,7 @@ std::string ContentJson(const std::map<std::string, KeyValueStore::Value>& value
 
 bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit) {
     bool ok = Exec("BEGIN IMMEDIATE;");
+    if (ok && unmade_) ok = Exec(kSchema) && Exec(kFormatPragma);
     if (ok && clear) ok = Exec("DELETE FROM kv;");
     sqlite3_stmt* st = nullptr;
     if (ok && first != last) {
@@ -312,6 +333,7 @@ bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool fail
         ok = false;
     }
     if (ok) ok = Exec("COMMIT;");
+    if (ok) unmade_ = false;
     if (!ok) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     return ok;
 }
@@ -327,6 +349,7 @@ void KeyValueStore::Refuse(const std::string& why) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
+    unmade_ = false;
     if (file_.empty()) file_ = "(no storage)";
     lastError_ = why;
     dirty_.clear();
@@ -334,12 +357,19 @@ void KeyValueStore::Refuse(const std::string& why) {
 }
 
 bool KeyValueStore::Flush() {
-    if (!db_) {
+    if (!db_ && !unmade_) {
         // Nothing can reach a disk; the values stay in memory.
         writeFailed_ = !file_.empty();
         return false;
     }
     if (!cleared_ && dirty_.empty()) return true;
+    if (unmade_ && !db_ && !(Connect() && Exec(kModes))) {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
+        writeFailed_ = true;
+        return false;
+    }
     const char* log = TestSwitch("STREAMER_TEST_FLUSH_LOG");
     if (log) AppendFlushLog(log, "begin " + ContentJson(values_));
     const bool fail = TestSwitch("STREAMER_TEST_FAIL_FLUSH") != nullptr;

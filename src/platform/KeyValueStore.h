@@ -30,13 +30,13 @@ public:
     // later layout is not read and never written.
     static constexpr int kFormatVersion = 1;
 
-    // Opens (or creates) the store file. A file that can be read but not written
-    // (a read-only file or folder) is opened for reading: its values load, every
-    // flush fails. On failure the store works in memory only; lastError() names
+    // Opens the store file; a missing one is made by the first flush that writes.
+    // A file that can be read but not written (a read-only file or folder) is
+    // opened for reading: its values load, every flush fails. On failure the store works in memory only; lastError() names
     // the file and the reason.
     bool Open(const std::string& file);
     void Close();  // flushes, then forgets the file
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || unmade_; }
     const std::string& file() const { return file_; }
     const std::string& lastError() const { return lastError_; }
     // Whether the latest flush failed (a full disk, a read-only folder).
@@ -67,6 +67,7 @@ public:
     ~KeyValueStore();
 
 private:
+    bool Connect();  // file_ for reading and writing, made when missing
     bool Exec(const char* sql);
     bool ReadAll();       // every row into values_
     bool OpenReadOnly();  // file_ for reading only
@@ -79,6 +80,7 @@ private:
     std::string lastError_;
     bool writeFailed_ = false;
     bool newerFormat_ = false;
+    bool unmade_ = false;  // no file yet: the first write makes it
     std::map<std::string, Value> values_;
     std::map<std::string, std::string> unreadable_;
     bool cleared_ = false;                 // DeleteAll since the last flush
