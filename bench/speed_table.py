@@ -12,7 +12,9 @@ driver writing to /dev/null: the dummy driver would leave the mixer closed and
 its clips unloaded), so their peak memory counts what the sound holds.
 
   speed_table.py BUILD_DIR [--repeats N] [--play FRAMES] [--careers N]
-                 [--seeds N] [--renderers software,gpu]
+                 [--seeds N] [--renderers software,gpu | none]
+
+--renderers none measures the headless rows alone (no display is started).
 """
 import argparse
 import os
@@ -207,16 +209,19 @@ def main():
     ap.add_argument("--play", type=int, default=2400, help="frames of the steady bot in the paired window runs")
     ap.add_argument("--careers", type=int, default=5, help="whole windowed careers per renderer (about ten minutes each)")
     ap.add_argument("--seeds", type=int, default=50)
-    ap.add_argument("--renderers", default="software,gpu")
+    ap.add_argument("--renderers", default="software,gpu", help='"none": the headless rows only')
     a = ap.parse_args()
     if a.repeats < 5:
         sys.exit("at least five pairs: fewer cannot show the spread")
     with tempfile.TemporaryDirectory() as work:
         runner = Runner(a.build, work)
         headless(runner, a.seeds)
+        renderers = [r for r in a.renderers.split(",") if r and r != "none"]
+        if not renderers:
+            return
         runner.start_display()
         try:
-            for r in a.renderers.split(","):
+            for r in renderers:
                 window(runner, r, a.repeats, a.play, a.careers)
         finally:
             runner.stop_display()
