@@ -10,6 +10,8 @@ int MainThreadContext::Drain() {
     std::deque<std::function<void()>> now;
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // Asked every frame: an empty queue is left as it is (a deque allocates even when empty).
+        if (queue_.empty()) return 0;
         now.swap(queue_);
     }
     int n = 0;

@@ -26,10 +26,10 @@ constexpr int kActBudget = 3000;
 
 const char* const kActionButtons[4] = {"Stream", "Study", "Holiday", "Shop"};
 
-SceneObject* Find(const std::string& path) { return World::main().Find(path); }
+SceneObject* Find(std::string_view path) { return World::main().Find(path); }
 
 bool Active(const SceneObject* o) { return o && o->activeInHierarchy() && !o->destroyed(); }
-bool Active(const std::string& path) { return Active(Find(path)); }
+bool Active(std::string_view path) { return Active(Find(path)); }
 
 // Whether the event dispatcher delivers taps now (it is off during the day's closing wipe).
 bool DispatcherOn() {

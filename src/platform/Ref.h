@@ -33,15 +33,18 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : ptr_(p) {
-        if (p) life_ = p->life();
+        if (p) {
+            life_ = p->life();
+            flag_ = p->life().get();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.token()) {}
+    Ref(const Ref<U>& o) : ptr_(o.raw()), life_(o.token()), flag_(o.flag()) {}
 
-    T* get() const {
-        auto l = life_.lock();
-        return (l && *l) ? ptr_ : nullptr;
-    }
+    // Asked many times a frame: whether the target lives is read, not locked
+    // (the flag lives as long as the target holds its life, and the target
+    // clears it before it lets go).
+    T* get() const { return !life_.expired() && *flag_ ? ptr_ : nullptr; }
     T* operator->() const {
         T* p = get();
         if (!p) throw MissingReference("use of a missing or destroyed object");
@@ -54,10 +57,12 @@ public:
 
     T* raw() const { return ptr_; }
     const std::weak_ptr<char>& token() const { return life_; }
+    const char* flag() const { return flag_; }
     // For copies of templates, where only the pointer and its life are known.
     static Ref FromRaw(T* p, std::weak_ptr<char> life) {
         Ref r;
         r.ptr_ = p;
+        if (auto l = life.lock()) r.flag_ = l.get();
         r.life_ = std::move(life);
         return r;
     }
@@ -65,6 +70,7 @@ public:
 private:
     T* ptr_ = nullptr;
     std::weak_ptr<char> life_;
+    const char* flag_ = nullptr;
 };
 
 // A reference that a scene may leave unset by design (a part only some scenes have): it

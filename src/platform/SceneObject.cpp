@@ -22,25 +22,24 @@ SceneObject* SceneObject::AddChild(std::string childName) {
     c->activeInHierarchy_ = activeInHierarchy_;
     SceneObject* raw = c.get();
     children_.push_back(std::move(c));
-    World::main().TreeChanged();
+    World::main().ShapeChanged();
     return raw;
 }
 
-SceneObject* SceneObject::Child(const std::string& childName) const {
+SceneObject* SceneObject::Child(std::string_view childName) const {
     for (auto& c : children_)
         if (c->name == childName && !c->destroyed_) return c.get();
     return nullptr;
 }
 
-SceneObject* SceneObject::Find(const std::string& path) const {
+SceneObject* SceneObject::Find(std::string_view path) const {
     const SceneObject* cur = this;
-    size_t start = 0;
-    while (cur && start <= path.size()) {
-        size_t slash = path.find('/', start);
-        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    while (cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
         if (!part.empty()) cur = cur->Child(part);
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
     }
     return const_cast<SceneObject*>(cur);
 }
@@ -65,7 +64,7 @@ void SceneObject::MoveAmongSiblings(bool toEnd) {
     auto self = std::move(*it);
     v.erase(it);
     v.insert(toEnd ? v.end() : v.begin(), std::move(self));
-    World::main().TreeChanged();
+    World::main().ShapeChanged();
 }
 
 void SceneObject::SetAsLastSibling() { MoveAmongSiblings(true); }
@@ -80,7 +79,7 @@ void SceneObject::SetParent(SceneObject* newParent) {
     v.erase(it);
     parent_ = newParent;
     newParent->children_.push_back(std::move(self));
-    World::main().TreeChanged();
+    World::main().ShapeChanged();
     World::main().ApplyActivation(this);
 }
 
@@ -92,10 +91,10 @@ void SceneObject::SetActive(bool on) {
 
 void SceneObject::CollectActivation(bool parentActive, std::vector<SceneObject*>& changed) {
     bool now = parentActive && activeSelf_ && !destroyed_;
-    if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
-        changed.push_back(this);
-    }
+    // Each object's state follows from its parent's: below one that stays as it was, all do.
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.push_back(this);
     for (auto& c : children_) c->CollectActivation(now, changed);
 }
 

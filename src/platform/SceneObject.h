@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
@@ -170,9 +171,9 @@ public:
     SceneObject* parent() const { return parent_; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     SceneObject* AddChild(std::string childName);
-    SceneObject* Child(const std::string& childName) const;
+    SceneObject* Child(std::string_view childName) const;
     // An object by its path of names below this one ("panel/ok").
-    SceneObject* Find(const std::string& path) const;
+    SceneObject* Find(std::string_view path) const;
     std::string Path() const;
     int SiblingIndex() const;
     void SetAsLastSibling();

@@ -64,7 +64,7 @@ void World::DoSceneLoad() {
     Guard("building scene " + name, [&] { it->second(*this); });
     // Objects kept across scenes (the advert overlay) stay over the new scene.
     std::stable_partition(roots_.begin(), roots_.end(), [](const auto& r) { return !r->keepAlive_; });
-    TreeChanged();
+    ShapeChanged();
     EndBuild(nullptr);
 }
 
@@ -75,26 +75,23 @@ SceneObject* World::CreateRoot(const std::string& name) {
     o->activeInHierarchy_ = true;
     SceneObject* raw = o.get();
     roots_.push_back(std::move(o));
-    TreeChanged();
+    ShapeChanged();
     return raw;
 }
 
-SceneObject* World::Find(const std::string& path) const {
-    if (foundVersion_ != treeVersion_) {
-        found_.clear();
-        foundVersion_ = treeVersion_;
-    }
-    auto [it, added] = found_.try_emplace(path, nullptr);
-    if (added) it->second = FindInTree(path);
-    return it->second;
+SceneObject* World::Find(std::string_view path) const {
+    auto it = found_.find(path);
+    if (it == found_.end()) it = found_.emplace(std::string(path), Found{}).first;
+    if (it->second.version != shapeVersion_) it->second = {FindInTree(path), shapeVersion_};
+    return it->second.object;
 }
 
-SceneObject* World::FindInTree(const std::string& path) const {
+SceneObject* World::FindInTree(std::string_view path) const {
     size_t slash = path.find('/');
-    std::string head = path.substr(0, slash);
+    std::string_view head = path.substr(0, slash);
     for (auto& r : roots_) {
         if (r->name != head || r->destroyed_) continue;
-        if (slash == std::string::npos) return r.get();
+        if (slash == std::string_view::npos) return r.get();
         if (SceneObject* f = r->Find(path.substr(slash + 1))) return f;
     }
     return nullptr;
@@ -136,6 +133,10 @@ void World::DestroyNow(SceneObject* obj) {
         b->destroyed_ = true;
         if (b->created_) RunGuarded(b, "OnDestroy", &Behaviour::OnDestroy);
         b->MarkDead();
+        // One found to have neither step's hook has left both lists already.
+        if ((b->lacks_ & (Behaviour::kLacksFrame | Behaviour::kLacksAfterFrame)) !=
+            (Behaviour::kLacksFrame | Behaviour::kLacksAfterFrame))
+            hooksDirty_ = true;
     }
     // Everything below dies with it.
     std::vector<SceneObject*> stack{obj};
@@ -156,8 +157,7 @@ void World::DestroyNow(SceneObject* obj) {
         graveyard_.push_back(std::move(*it));
         siblings.erase(it);
     }
-    hooksDirty_ = true;
-    TreeChanged();
+    ShapeChanged();
 }
 
 SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
@@ -231,7 +231,16 @@ void World::EndBuild(SceneObject* top) {
 }
 
 void World::ApplyActivation(SceneObject* obj) {
-    std::vector<SceneObject*> changed;
+    // A hook run from here may show or hide objects in turn: each depth has its lists,
+    // kept from call to call (objects are shown and hidden many times a frame).
+    if (activationDepth_ == activationLists_.size()) activationLists_.push_back(std::make_unique<ActivationLists>());
+    ActivationLists& lists = *activationLists_[activationDepth_];
+    struct Depth {
+        size_t& depth;
+        ~Depth() { --depth; }
+    } depth{++activationDepth_};
+    std::vector<SceneObject*>& changed = lists.changed;
+    changed.clear();
     bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : true;
     obj->CollectActivation(parentActive, changed);
     if (changed.empty()) return;
@@ -240,8 +249,10 @@ void World::ApplyActivation(SceneObject* obj) {
         if (o->activeInHierarchy_)
             for (auto& b : o->behaviours_) Wake(b.get());
     if (building()) return;
-    std::vector<Ref<Behaviour>> leaving;
-    std::vector<Behaviour*> entering;
+    std::vector<Ref<Behaviour>>& leaving = lists.leaving;
+    std::vector<Behaviour*>& entering = lists.entering;
+    leaving.clear();
+    entering.clear();
     for (SceneObject* o : changed) {
         if (!o->activeInHierarchy_) StopSequences(o);
         for (auto& b : o->behaviours_) {
@@ -256,6 +267,7 @@ void World::ApplyActivation(SceneObject* obj) {
             b->enabledCalled_ = false;
             RunGuarded(b, "OnDisable", &Behaviour::OnDisable);
         }
+    leaving.clear();  // no Ref outlives the call
     Enter(entering);
 }
 
@@ -413,7 +425,8 @@ void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsi
             live.seen = (*it)->order_;
         }
     }
-    std::vector<Ref<Behaviour>> woken;
+    std::vector<Ref<Behaviour>>& woken = wokenNow_;  // kept for its room
+    woken.clear();
     woken.swap(live.woken);
     for (Ref<Behaviour>& r : woken) {
         Behaviour* b = r.get();
@@ -424,6 +437,7 @@ void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsi
         }
         if (std::binary_search(list.begin(), list.end(), b, byOrder)) put(b);
     }
+    woken.clear();
 }
 
 // Most behaviours sit on objects that are hidden, so a step visits only those
@@ -517,7 +531,8 @@ void World::Reset() {
     liveAfterFrame_ = {};
     layoutHooks_.clear();
     layoutVersion_ = 0;
-    TreeChanged();
+    found_.clear();
+    ShapeChanged();
     delayed_.clear();
     pendingScene_.clear();
     sceneName_.clear();

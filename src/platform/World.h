@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +54,7 @@ public:
     // Objects
     SceneObject* CreateRoot(const std::string& name);
     const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
-    SceneObject* Find(const std::string& path) const;  // "Canvas/panel/ok"
+    SceneObject* Find(std::string_view path) const;  // "Canvas/panel/ok"
     void Destroy(SceneObject* obj, float delaySeconds = 0);
     void DestroyChildren(SceneObject* obj);
     void KeepAlive(SceneObject* obj);
@@ -87,6 +88,12 @@ public:
     // true while this stays the same.
     unsigned long long treeVersion() const { return treeVersion_; }
     void TreeChanged() { ++treeVersion_; }
+    // The same for the tree's shape alone (objects made, moved or destroyed): what
+    // a path names stays the same while it does, whatever is shown or hidden.
+    void ShapeChanged() {
+        ++shapeVersion_;
+        TreeChanged();
+    }
     void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
     static void Guard(const std::string& where, const std::function<void()>& fn);
 
@@ -96,7 +103,7 @@ private:
     void Enter(const std::vector<Behaviour*>& bs);
     void DestroyNow(SceneObject* obj);
     void Sweep();
-    SceneObject* FindInTree(const std::string& path) const;
+    SceneObject* FindInTree(std::string_view path) const;
     // The behaviours of one step's list that may run now, in the list's order:
     // those that were active and enabled when added or woken. Each is asked
     // again at its turn; those gone are dropped at the sweep.
@@ -125,11 +132,27 @@ private:
     // The behaviours of active objects that may lay out, children before
     // parents, as of layoutVersion_.
     std::vector<Behaviour*> layoutHooks_;
-    // What Find gave for each path, as of foundVersion_ (bots and panels ask
+    // What Find gave for each path, and as of which shape (bots and panels ask
     // the same paths many times a frame).
-    mutable std::unordered_map<std::string, SceneObject*> found_;
-    mutable unsigned long long foundVersion_ = 0;
-    unsigned long long treeVersion_ = 1, layoutVersion_ = 0;
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view p) const { return std::hash<std::string_view>{}(p); }
+    };
+    struct Found {
+        SceneObject* object = nullptr;
+        unsigned long long version = 0;
+    };
+    mutable std::unordered_map<std::string, Found, PathHash, std::equal_to<>> found_;
+    // ApplyActivation's lists, one set per depth of calls within calls.
+    struct ActivationLists {
+        std::vector<SceneObject*> changed;
+        std::vector<Ref<Behaviour>> leaving;
+        std::vector<Behaviour*> entering;
+    };
+    std::vector<std::unique_ptr<ActivationLists>> activationLists_;
+    size_t activationDepth_ = 0;
+    std::vector<Ref<Behaviour>> wokenNow_;  // TakeWoken's
+    unsigned long long treeVersion_ = 1, shapeVersion_ = 1, layoutVersion_ = 0;
     std::vector<std::unique_ptr<SeqState>> seqs_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     struct Delayed {
