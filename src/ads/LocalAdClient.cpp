@@ -15,21 +15,37 @@ std::unique_ptr<AdClient>& current() {
     static std::unique_ptr<AdClient> c;
     return c;
 }
+// The client in use as the local one, or null: asked every frame, so found once per client.
+LocalAdClient* gLocal = nullptr;
 }  // namespace
 
 AdClient& AdClient::main() {
     auto& c = current();
-    if (!c) c = std::make_unique<LocalAdClient>();
+    if (!c) {
+        auto local = std::make_unique<LocalAdClient>();
+        gLocal = local.get();
+        c = std::move(local);
+    }
     return *c;
 }
 
-void AdClient::Set(std::unique_ptr<AdClient> client) { current() = std::move(client); }
+void AdClient::Set(std::unique_ptr<AdClient> client) {
+    gLocal = dynamic_cast<LocalAdClient*>(client.get());
+    current() = std::move(client);
+}
 
-LocalAdClient* LocalAdClient::Current() { return dynamic_cast<LocalAdClient*>(&AdClient::main()); }
+LocalAdClient* LocalAdClient::Current() {
+    AdClient::main();
+    return gLocal;
+}
 
 // ---- The local advert objects
 
 // Anything that loads: its state and its load timer.
+namespace {
+class LocalBanner;
+}
+
 struct LocalAdClient::Loader : std::enable_shared_from_this<LocalAdClient::Loader> {
     enum class State { Idle, Loading, Loaded, Showing, Closed };
     LocalAdClient* client = nullptr;  // null once the client is gone
@@ -40,6 +56,8 @@ struct LocalAdClient::Loader : std::enable_shared_from_this<LocalAdClient::Loade
     std::string error;
 
     virtual ~Loader() = default;
+    // The banner this is, or null (asked of every loader every frame).
+    virtual LocalBanner* AsBanner() { return nullptr; }
     virtual void RaiseFailed(const std::string& message) = 0;
     virtual void RaiseLeaving(const EventArgs&) {}
     void Load() {
@@ -101,6 +119,8 @@ class LocalBanner final : public AdClient::Banner, public LocalAdClient::Loader 
 public:
     AdClient::Position position = AdClient::Position::Bottom;
     bool shown = false;
+
+    LocalBanner* AsBanner() override { return this; }
 
     void LoadAd(const AdClient::Request&) override { Load(); }
     void Show() override { shown = true; }
@@ -296,14 +316,14 @@ float LocalAdClient::closeCountdown() const { return showing_.expired() ? 0 : st
 bool LocalAdClient::bannerVisible() const {
     for (auto& w : loaders_)
         if (auto l = w.lock())
-            if (auto* b = dynamic_cast<LocalBanner*>(l.get()); b && b->visible()) return true;
+            if (auto* b = l->AsBanner(); b && b->visible()) return true;
     return false;
 }
 
 bool LocalAdClient::bannerShown() const {
     for (auto& w : loaders_)
         if (auto l = w.lock())
-            if (auto* b = dynamic_cast<LocalBanner*>(l.get()); b && b->shown) return true;
+            if (auto* b = l->AsBanner(); b && b->shown) return true;
     return false;
 }
 
@@ -311,7 +331,7 @@ AdClient::Position LocalAdClient::bannerPosition() const {
     const LocalBanner* first = nullptr;
     for (auto& w : loaders_)
         if (auto l = w.lock())
-            if (auto* b = dynamic_cast<LocalBanner*>(l.get())) {
+            if (auto* b = l->AsBanner()) {
                 if (b->visible()) return b->position;
                 if (!first) first = b;
             }
@@ -333,7 +353,7 @@ void LocalAdClient::PlayerFollowedLink() {
 void LocalAdClient::PlayerClickedBanner() {
     for (auto& wl : loaders_)
         if (auto l = wl.lock())
-            if (auto* b = dynamic_cast<LocalBanner*>(l.get()); b && b->visible()) {
+            if (auto* b = l->AsBanner(); b && b->visible()) {
                 std::weak_ptr<Loader> w = l;
                 Post([w] {
                     if (auto a = w.lock()) a->RaiseLeaving({"the player opened the banner's link"});

@@ -197,8 +197,10 @@ bool DataMes::NextPage() {
 }
 
 void DataMes::OnAfterFrame() {
+    // A view that does not type its text out has no after-frame step (the base's says so).
+    if (!isPPP) return Behaviour::OnAfterFrame();
     Label* label = mainText.get();
-    if (!label || !label->enabled() || !isPPP) return;
+    if (!label || !label->enabled()) return;
     if (label->text() != textOld) SoundManager::PlaySE(SoundManager::ID::talk);
     textOld = label->text();
 }

@@ -9,15 +9,16 @@ namespace {
 Ref<EventSystem> gCurrent;
 std::vector<Ref<EventSystem>> gAll;  // in the order they were made
 
-void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best, bool blocked) {
+void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
     if (!o->activeInHierarchy() || o->destroyed()) return;
     SceneObject::Placement pl = o->Place(pp);
     Behaviour::TapRole role;
     for (auto& b : o->behaviours()) b->AddTapRole(role);
     if (role.clips && !pl.world.Contains(p)) return;
-    if (!role.lets) blocked = true;
-    if (!blocked && role.takes && pl.world.Contains(p)) best = o;
-    for (auto& c : o->children()) HitWalk(c.get(), pl, p, best, blocked);
+    // Nothing under an object that lets no tap through can be hit.
+    if (!role.lets) return;
+    if (role.takes && pl.world.Contains(p)) best = o;
+    for (auto& c : o->children()) HitWalk(c.get(), pl, p, best);
 }
 
 template <class Fn>
@@ -61,7 +62,7 @@ void EventSystem::OnDisable() {
 
 SceneObject* EventSystem::HitTest(Vec2 p) {
     SceneObject* best = nullptr;
-    for (auto& r : World::main().roots()) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best, false);
+    for (auto& r : World::main().roots()) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best);
     return best ? Receiver(best) : nullptr;
 }
 
