@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "data/CsvReader.h"
 #include "data/DataGames.h"
@@ -127,7 +128,7 @@ std::string DataMes::Resolve(const std::string& raw) const {
     }
     if (raw.find('[') == std::string::npos && raw.find("\\n") == std::string::npos) return raw;
 
-    static const std::pair<const char*, std::string (*)(const Figures&)> kWords[] = {
+    static const std::pair<std::string_view, std::string (*)(const Figures&)> kWords[] = {
         {"[power]", [](const Figures&) { return std::to_string(SaveData::power); }},
         {"[day]", [](const Figures& f) { return std::to_string(f.day + 1); }},
         {"[left_day]", [](const Figures& f) { return std::to_string(f.goalDay - f.day); }},
@@ -146,11 +147,35 @@ std::string DataMes::Resolve(const std::string& raw) const {
         {"[local_num_var]", [](const Figures& f) { return NumText::Sign(f.localNum) + NumText::Kanketa(f.localNum); }},
         {"[version]", [](const Figures&) { return Platform::Version(); }},
     };
-    std::string t = raw;
-    for (const auto& [key, value] : kWords)
-        if (t.find(key) != std::string::npos) ReplaceAll(t, key, value(figures));
-    for (const auto& [key, value] : {std::pair{"[need_power]", &need}, {"[success_rate]", &rate}, {"[game_name]", &name}})
-        if (*value) ReplaceAll(t, key, **value);
+    const std::pair<std::string_view, const std::optional<std::string>*> kAction[] = {
+        {"[need_power]", &need}, {"[success_rate]", &rate}, {"[game_name]", &name}};
+    // One pass over the text. A word is a bracketed name, so two never overlap, and
+    // no filled-in value spells one (only a game's name may hold brackets, and it is
+    // filled in last): the same as replacing each word in turn, in the order above.
+    std::string t;
+    t.reserve(raw.size() + 16);
+    size_t pos = 0;
+    for (size_t at; (at = raw.find('[', pos)) != std::string::npos;) {
+        const std::string_view rest = std::string_view(raw).substr(at);
+        t.append(raw, pos, at - pos);
+        pos = at + 1;
+        bool filled = false;
+        for (const auto& [key, value] : kWords)
+            if (rest.starts_with(key)) {
+                t += value(figures);
+                pos = at + key.size();
+                filled = true;
+                break;
+            }
+        for (size_t k = 0; !filled && k < std::size(kAction); ++k)
+            if (*kAction[k].second && rest.starts_with(kAction[k].first)) {
+                t += **kAction[k].second;
+                pos = at + kAction[k].first.size();
+                filled = true;
+            }
+        if (!filled) t += '[';
+    }
+    t.append(raw, pos, std::string::npos);
 
     // Line breaks last, so that they work inside filled-in values too.
     ReplaceAll(t, "\\n", "\n");

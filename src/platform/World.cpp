@@ -136,7 +136,7 @@ void World::DestroyNow(SceneObject* obj) {
         // One found to have neither step's hook has left both lists already.
         if ((b->lacks_ & (Behaviour::kLacksFrame | Behaviour::kLacksAfterFrame)) !=
             (Behaviour::kLacksFrame | Behaviour::kLacksAfterFrame))
-            hooksDirty_ = true;
+            leaving_.push_back(b);
     }
     // Everything below dies with it.
     std::vector<SceneObject*> stack{obj};
@@ -195,6 +195,7 @@ void World::Register(Behaviour* b) {
     b->order_ = ++registered_;
     frameHooks_.push_back(b);
     afterFrameHooks_.push_back(b);
+    layoutDirty_ = true;
     TreeChanged();
     if (building() || !b->object_->activeInHierarchy()) return;
     Enter({b});
@@ -401,6 +402,8 @@ void World::ResumeSequences() {
 // ---- The frame
 
 void World::Wake(Behaviour* b) {
+    // One that may lay out and was asleep at the last count joins the layout list.
+    if (!(b->lacks_ & Behaviour::kLacksLayout)) layoutDirty_ = true;
     if (!(b->lacks_ & Behaviour::kLacksFrame)) liveFrame_.woken.emplace_back(b);
     if (!(b->lacks_ & Behaviour::kLacksAfterFrame)) liveAfterFrame_.woken.emplace_back(b);
 }
@@ -475,7 +478,7 @@ void World::Frame(float realDt) {
             if (!b->isActiveAndEnabled()) return;
         }
         RunGuarded(b, "OnFrame", &Behaviour::OnFrame);
-        hooksDirty_ |= (b->lacks_ & Behaviour::kLacksFrame) != 0;
+        if (b->lacks_ & Behaviour::kLacksFrame) leaving_.push_back(b);
     });
     for (auto& step : frameSteps_) Guard("frame step", step);
 
@@ -484,7 +487,7 @@ void World::Frame(float realDt) {
     RunHooks(afterFrameHooks_, liveAfterFrame_, [this](Behaviour* b) {
         if (!b->started_) return;
         RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
-        hooksDirty_ |= (b->lacks_ & Behaviour::kLacksAfterFrame) != 0;
+        if (b->lacks_ & Behaviour::kLacksAfterFrame) leaving_.push_back(b);
     });
 
     if (!delayed_.empty()) {
@@ -506,14 +509,32 @@ void World::Frame(float realDt) {
 }
 
 void World::Sweep() {
-    if (hooksDirty_) {
-        auto noFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); };
-        auto noAfterFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); };
-        // The awake lists too, before the destroyed are freed.
+    // The leaving go from the hook lists and the awake lists, before the destroyed
+    // are freed. The lists keep the order behaviours were added in, so a few are
+    // each found by a search; many (a scene's end) in one pass over the lists.
+    auto noFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); };
+    auto noAfterFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); };
+    if (leaving_.size() > 16) {
         for (auto* list : {&frameHooks_, &liveFrame_.at}) std::erase_if(*list, noFrame);
         for (auto* list : {&afterFrameHooks_, &liveAfterFrame_.at}) std::erase_if(*list, noAfterFrame);
-        hooksDirty_ = false;
+    } else {
+        auto drop = [](std::vector<Behaviour*>& list, Behaviour* b) {
+            auto at = std::lower_bound(list.begin(), list.end(), b,
+                                       [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
+            if (at != list.end() && *at == b) list.erase(at);
+        };
+        for (Behaviour* b : leaving_) {
+            if (noFrame(b)) {
+                drop(frameHooks_, b);
+                drop(liveFrame_.at, b);
+            }
+            if (noAfterFrame(b)) {
+                drop(afterFrameHooks_, b);
+                drop(liveAfterFrame_.at, b);
+            }
+        }
     }
+    leaving_.clear();
     std::erase_if(seqs_, [](const std::unique_ptr<SeqState>& st) {
         return !st->running && (st->stopped || st->root.done());
     });
@@ -527,10 +548,11 @@ void World::Reset() {
     Sweep();
     frameHooks_.clear();
     afterFrameHooks_.clear();
+    leaving_.clear();
     liveFrame_ = {};
     liveAfterFrame_ = {};
     layoutHooks_.clear();
-    layoutVersion_ = 0;
+    layoutDirty_ = true;
     found_.clear();
     ShapeChanged();
     delayed_.clear();
@@ -539,7 +561,7 @@ void World::Reset() {
 }
 
 void World::Layout() {
-    if (layoutVersion_ != treeVersion_) {
+    if (layoutDirty_) {
         layoutHooks_.clear();
         // Depth first, each object after its children.
         auto walk = [&](SceneObject* o, auto& self) -> void {
@@ -549,7 +571,7 @@ void World::Layout() {
                 if (!(b->lacks_ & Behaviour::kLacksLayout)) layoutHooks_.push_back(b.get());
         };
         for (auto& r : roots_) walk(r.get(), walk);
-        layoutVersion_ = treeVersion_;
+        layoutDirty_ = false;
     }
     bool lacking = false;
     for (Behaviour* b : layoutHooks_)
@@ -557,5 +579,5 @@ void World::Layout() {
             b->OnLayout();
             lacking |= (b->lacks_ & Behaviour::kLacksLayout) != 0;
         }
-    if (lacking) layoutVersion_ = 0;
+    if (lacking) layoutDirty_ = true;
 }

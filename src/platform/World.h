@@ -92,6 +92,7 @@ public:
     // a path names stays the same while it does, whatever is shown or hidden.
     void ShapeChanged() {
         ++shapeVersion_;
+        layoutDirty_ = true;
         TreeChanged();
     }
     void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
@@ -130,8 +131,11 @@ private:
     LiveHooks liveFrame_, liveAfterFrame_;
     unsigned long long registered_ = 0;
     // The behaviours of active objects that may lay out, children before
-    // parents, as of layoutVersion_.
+    // parents. Counted again only when the shape changes or one that may lay
+    // out is added or woken: hiding an object leaves its behaviours in the
+    // list, where they wait their turn asleep.
     std::vector<Behaviour*> layoutHooks_;
+    bool layoutDirty_ = true;
     // What Find gave for each path, and as of which shape (bots and panels ask
     // the same paths many times a frame).
     struct PathHash {
@@ -152,7 +156,7 @@ private:
     std::vector<std::unique_ptr<ActivationLists>> activationLists_;
     size_t activationDepth_ = 0;
     std::vector<Ref<Behaviour>> wokenNow_;  // TakeWoken's
-    unsigned long long treeVersion_ = 1, shapeVersion_ = 1, layoutVersion_ = 0;
+    unsigned long long treeVersion_ = 1, shapeVersion_ = 1;
     std::vector<std::unique_ptr<SeqState>> seqs_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     struct Delayed {
@@ -163,5 +167,6 @@ private:
     std::vector<std::function<void()>> inputSteps_;
     std::vector<std::function<void()>> frameSteps_;
     int buildDepth_ = 0;
-    bool hooksDirty_ = false;
+    // Destroyed, or found to lack a step's hook, since the last sweep (which drops them).
+    std::vector<Behaviour*> leaving_;
 };
