@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/ContentCheck.h"
+#include "data/DataParam.h"
 #include "presentation/GameEntry.h"
 #include "data_support.h"
 #include "platform/Resources.h"
@@ -36,6 +37,27 @@ TEST_F(ContentCheck, ShippedTablesPass) {
     std::vector<std::string> lines = Run(count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(lines, std::vector<std::string>{});
+}
+
+// The check's rows wait for the game's load of the table, which takes them only
+// while the table's text is the same.
+TEST_F(ContentCheck, TheGameLoadsTheTableAsItIsAfterTheCheck) {
+    Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+    const double shipped = DataParam::Value(70);
+    const std::string param = Resources::LoadText("CSV/param");
+    const size_t at = param.find("\n70,");
+    ASSERT_NE(at, std::string::npos);
+    const size_t end = param.find(',', param.find(',', at + 1) + 1);
+    const std::string edited = param.substr(0, at + 1) + "70," + std::to_string(shipped + 3) + param.substr(end);
+    int count = -1;
+    Run(count);
+    EXPECT_EQ(count, 0);
+    Resources::Override("CSV/param", edited);
+    DataParam::ResetForTests();
+    EXPECT_EQ(DataParam::Value(70), shipped + 3) << "the game took the rows of the text the check read";
+    Run(count);
+    DataParam::ResetForTests();
+    EXPECT_EQ(DataParam::Value(70), shipped + 3);
 }
 
 TEST_F(ContentCheck, FindsEveryFaultOfTheBrokenTables) {

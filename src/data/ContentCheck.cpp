@@ -51,8 +51,9 @@ public:
     // that are not UTF-8 are told once, at their line.
     std::optional<CsvRows> Rows(const char* resource, bool stopsPlay) {
         try {
-            CsvRows rows = CsvReader::LoadTable(resource);
-            if (auto bad = CsvReader::NotUtf8(Resources::LoadText(resource))) Note(resource, bad->line, bad->reason);
+            std::optional<CsvReader::Utf8Fault> bad;
+            CsvRows rows = CsvReader::LoadTable(resource, &bad, true);  // kept for the game's load
+            if (bad) Note(resource, bad->line, bad->reason);
             return rows;
         } catch (const CsvError& e) {
             Report(e.what(), stopsPlay);

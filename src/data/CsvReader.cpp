@@ -1,8 +1,12 @@
 #include "data/CsvReader.h"
 
+#include <map>
+
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -306,6 +310,20 @@ std::optional<CsvReader::Utf8Fault> CsvReader::NotUtf8(const std::string& text) 
     if (text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
         text.find('\0') < std::min<size_t>(text.size(), 256))
         return Utf8Fault{1, true, "not UTF-8 (UTF-16?)"};
+    // Most texts are whole: one quick pass (eight plain ASCII bytes at a time) finds
+    // that, and only a text with a fault is gone through again for its line.
+    size_t whole = 0;
+    while (whole < text.size()) {
+        uint64_t eight;
+        if (whole + 8 <= text.size() && (std::memcpy(&eight, text.data() + whole, 8), !(eight & 0x8080808080808080ULL))) {
+            whole += 8;
+            continue;
+        }
+        const size_t n = Utf8Length(text, whole);
+        if (n == 0) break;
+        whole += n;
+    }
+    if (whole >= text.size()) return std::nullopt;
     int line = 1;
     size_t lineStart = 0;
     for (size_t i = 0; i < text.size();) {
@@ -326,22 +344,52 @@ std::optional<CsvReader::Utf8Fault> CsvReader::NotUtf8(const std::string& text) 
     return std::nullopt;
 }
 
-CsvRows CsvReader::LoadTable(const std::string& resource) {
+namespace {
+// A table's text and what it read as, kept from the content check's read at start
+// for the game's load that follows, which takes it (and it is forgotten) when the
+// text is still the same.
+struct TableRead {
+    std::string text;
+    std::optional<CsvReader::Utf8Fault> fault;
+    CsvRows rows;
+};
+std::map<std::string, TableRead>& TableReads() {
+    static std::map<std::string, TableRead> reads;
+    return reads;
+}
+}  // namespace
+
+CsvRows CsvReader::LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault, bool keep) {
     std::string text;
     try {
         text = Resources::LoadText(resource);
     } catch (const ResourceError& e) {
         throw CsvError(Resources::DisplayPath(resource) + ": cannot be read (" + e.what() + ")");
     }
+    auto& reads = TableReads();
+    if (auto kept = reads.find(resource); kept != reads.end()) {
+        TableRead read = std::move(kept->second);
+        reads.erase(kept);
+        if (read.text == text) {
+            if (fault) *fault = read.fault;
+            return std::move(read.rows);
+        }
+    }
+    TableRead read;
+    read.fault = NotUtf8(text);
     // A table in another encoding reads as nonsense from its first line: one error says so.
-    if (auto fault = NotUtf8(text); fault && fault->utf16) throw CsvError(Where(resource, fault->line, fault->reason));
-    CsvRows rows;
+    if (read.fault && read.fault->utf16) throw CsvError(Where(resource, read.fault->line, read.fault->reason));
     try {
-        rows = Tokenize(text);
+        read.rows = Tokenize(text);
     } catch (const OpenQuote& q) {
         throw CsvError(Where(resource, q.line, "a quoted cell is never closed (\"が不正)"));
     }
-    DeleteComment(rows);
-    DeleteHeadNull(rows);
+    DeleteComment(read.rows);
+    DeleteHeadNull(read.rows);
+    if (fault) *fault = read.fault;
+    if (!keep) return std::move(read.rows);
+    read.text = std::move(text);
+    CsvRows rows = read.rows;
+    reads.insert_or_assign(resource, std::move(read));
     return rows;
 }

@@ -47,8 +47,11 @@ public:
     static std::optional<Utf8Fault> NotUtf8(const std::string& text);
 
     // Loads a text resource ("CSV/param") into filtered rows; errors name the file and line.
-    // A UTF-16 text is refused.
-    static CsvRows LoadTable(const std::string& resource);
+    // A UTF-16 text is refused; `fault`, when given, gets the text's first place that is not
+    // UTF-8. With `keep` the rows are kept for the next load of the same table (the content
+    // check's, for the game's that follows at start), which takes them if the text is the same.
+    static CsvRows LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault = nullptr,
+                             bool keep = false);
     // "content/CSV/param.csv:12: reason"
     static std::string Where(const std::string& resource, int line, const std::string& reason);
 };

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,12 +32,12 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const 
 }
 
 float AudioDevice::FileLength(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
+    // Every clip is asked at start: plain reads, no stream's set-up.
+    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
     if (!in) return -1;
     // The headers at the start, and for Ogg the last page near the end.
     std::vector<unsigned char> b(4096);
-    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    b.resize(static_cast<size_t>(in.gcount()));
+    b.resize(std::fread(b.data(), 1, b.size(), in.get()));
     if (b.size() >= 44 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
         uint32_t byteRate = 0;
         for (size_t p = 12; p + 8 <= b.size();) {
@@ -54,18 +55,22 @@ float AudioDevice::FileLength(const std::filesystem::path& file) {
         if (packet + 16 > b.size() || std::memcmp(&b[packet], "\x01vorbis", 7) != 0) return -1;
         uint32_t rate = Le32(&b[packet + 12]);
         if (!rate) return -1;
-        in.clear();
-        in.seekg(0, std::ios::end);
-        auto size = static_cast<std::streamoff>(in.tellg());
-        std::streamoff from = std::max<std::streamoff>(0, size - 65536);
-        in.seekg(from);
-        std::vector<unsigned char> tail(static_cast<size_t>(size - from));
-        in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
-        for (size_t p = tail.size() >= 27 ? tail.size() - 27 : 0; p-- > 0;) {
-            if (std::memcmp(&tail[p], "OggS", 4) == 0) {
-                uint64_t granule = Le64(&tail[p + 6]);
-                return static_cast<float>(static_cast<double>(granule) / rate);
+        if (std::fseek(in.get(), 0, SEEK_END) != 0) return -1;
+        const long size = std::ftell(in.get());
+        // The last page starts within its largest size (64 KB) of the end, most within a
+        // few kilobytes: the last 8 KB are searched first.
+        for (long window : {8192L, 65536L}) {
+            const long from = std::max(0L, size - window);
+            if (std::fseek(in.get(), from, SEEK_SET) != 0) return -1;
+            std::vector<unsigned char> tail(static_cast<size_t>(size - from));
+            tail.resize(std::fread(tail.data(), 1, tail.size(), in.get()));
+            for (size_t p = tail.size() >= 27 ? tail.size() - 27 : 0; p-- > 0;) {
+                if (std::memcmp(&tail[p], "OggS", 4) == 0) {
+                    uint64_t granule = Le64(&tail[p + 6]);
+                    return static_cast<float>(static_cast<double>(granule) / rate);
+                }
             }
+            if (from == 0) break;
         }
     }
     return -1;

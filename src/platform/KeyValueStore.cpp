@@ -11,7 +11,11 @@
 #include <string_view>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/Log.h"
 
@@ -171,6 +175,22 @@ bool KeyValueStore::Connect() {
     }
     sqlite3_busy_timeout(db_, 2000);
     return true;
+}
+
+bool KeyValueStore::Make() {
+    // The new file's first page, which names the journal mode, is written without the
+    // rollback journal's three syncs and synced once here; the first commit then syncs
+    // the log and the folder, so a flush that returns has still reached the disk.
+    if (!Connect() || !Exec("PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;")) return false;
+    const int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && fdatasync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) close(fd);
+    if (!synced) {
+        lastError_ = file_ + ": " + std::strerror(err);
+        return false;
+    }
+    return Exec("PRAGMA synchronous=FULL;");
 }
 
 bool KeyValueStore::Open(const std::string& file) {
@@ -363,7 +383,7 @@ bool KeyValueStore::Flush() {
         return false;
     }
     if (!cleared_ && dirty_.empty()) return true;
-    if (unmade_ && !db_ && !(Connect() && Exec(kModes))) {
+    if (unmade_ && !db_ && !Make()) {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         if (!writeFailed_) Log::Error("could not write the save: " + lastError_);

@@ -68,6 +68,7 @@ public:
 
 private:
     bool Connect();  // file_ for reading and writing, made when missing
+    bool Make();     // connects to a file not yet made, in the log's journal mode
     bool Exec(const char* sql);
     bool ReadAll();       // every row into values_
     bool OpenReadOnly();  // file_ for reading only
