@@ -31,9 +31,7 @@ const std::map<int64_t, DataParam::Data>& DataParam::data() {
     return data_;
 }
 
-double DataParam::Value(int64_t id) {
-    if (isLoad && id >= 0 && static_cast<size_t>(id) < byId_.size())
-        if (const Data* row = byId_[static_cast<size_t>(id)]) return row->value;
+double DataParam::Find(int64_t id) {
     const auto& d = data();
     auto it = d.find(id);
     if (it == d.end())
