@@ -2,6 +2,16 @@
 // the bytes of every file of the page as served (gzip), navigation to the first
 // frame of the boot logo, and the whole steady bot run headless (--fast).
 // Runs interleaved, several times each; prints min / median / max.
+//
+// The bot run is timed two ways against the native process from spawn to exit:
+// from navigation (the page's loading included: the figure the goal names) and
+// from the runtime's start (the game alone). Each is taken on a first visit (a
+// fresh profile: everything downloaded and compiled) and on a return visit (the
+// same profile again: the offline copy and the browser's compiled code kept, as
+// a player who has the game on the home screen opens it; the native program
+// too is compiled once, when it is built). The bot's page draws nothing, so it
+// runs in the browser as it comes; the pictures' pages get SwiftShader, this
+// machine's stand-in for a GPU, and the bot run is shown once under it too.
 // Usage: node bench/web_bench.mjs URL NATIVE [repeats]   (bench/run_web_bench.sh)
 import { execFileSync, spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
@@ -14,9 +24,10 @@ const puppeteer = require("puppeteer-core");
 const [url, native, repeatsText] = process.argv.slice(2);
 const repeats = +(repeatsText || 5);
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), "streamer-web-bench-"));
-const launch = (profile) =>
+const swiftShader = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+const launch = (profile, gpu = swiftShader) =>
   puppeteer.launch({ executablePath: "/usr/bin/chromium", headless: true, userDataDir: profile,
-    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--mute-audio"] });
+    args: ["--no-sandbox", "--mute-audio", ...gpu] });
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 const stats = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -63,17 +74,24 @@ function nativeFirstFrame(i) {
 
 // The steady bot's whole career, headless and --fast: from navigation (the page's
 // own loading included, as the native figure includes the program's start) and
-// from the runtime's start.
-async function webRun(i) {
-  const browser = await launch(path.join(tmp, "run-" + i));
-  const page = await browser.newPage();
-  await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
-  await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000, polling: 5 });
-  const started = await page.evaluate(() => performance.now());
-  await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 300000, polling: 5 });
-  const ended = await page.evaluate(() => performance.now());
+// from the runtime's start. `visits` pages one after the other in one profile.
+async function webRuns(i, gpu, visits) {
+  const browser = await launch(path.join(tmp, "run-" + i + "-" + gpu.length), gpu);
+  const runs = [];
+  for (let v = 0; v < visits; ++v) {
+    const page = await browser.newPage();
+    await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
+    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000, polling: 5 });
+    const started = await page.evaluate(() => performance.now());
+    await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 300000, polling: 5 });
+    const ended = await page.evaluate(() => performance.now());
+    runs.push({ whole: ended, run: ended - started });
+    // The offline copy is made and the compiled code kept a little after the run.
+    await new Promise((r) => setTimeout(r, 2500));
+    await page.close();
+  }
   await browser.close();
-  return { whole: ended, run: ended - started };
+  return runs;
 }
 function nativeRun(i) {
   const t0 = process.hrtime.bigint();
@@ -84,21 +102,33 @@ function nativeRun(i) {
 
 const bytes = await pageBytes();
 console.log(`all files of the page as served: ${(bytes / 1e6).toFixed(2)} MB (goal 3 MB)`);
-const ff = { web: [], native: [] }, run = { web: [], webRun: [], native: [] };
+const ff = { web: [], native: [] };
+const run = { first: [], firstRun: [], again: [], againRun: [], swift: [], swiftRun: [], native: [] };
 for (let i = 0; i < repeats; ++i) {
   ff.web.push(await firstFrame(i));
   ff.native.push(nativeFirstFrame(i));
-  const w = await webRun(i);
-  run.web.push(w.whole);
-  run.webRun.push(w.run);
+  const [first, again] = await webRuns(i, [], 2);
+  run.first.push(first.whole);
+  run.firstRun.push(first.run);
+  run.again.push(again.whole);
+  run.againRun.push(again.run);
   run.native.push(nativeRun(i));
+  const [swift] = await webRuns(i, swiftShader, 1);
+  run.swift.push(swift.whole);
+  run.swiftRun.push(swift.run);
 }
 console.log(`first frame of the boot logo, ms (web: from navigation; native: the window's own figure, under Xvfb)`);
 console.log(`  web     ${stats(ff.web)}   (goal 1500)`);
 console.log(`  native  ${stats(ff.native)}`);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
-console.log(`whole steady bot run headless --fast, seed 1, ms (web: from navigation; native: the whole process)`);
-console.log(`  web     ${stats(run.web)}   (from the runtime's start: ${stats(run.webRun)})`);
-console.log(`  native  ${stats(run.native)}`);
-console.log(`  web / native, medians: ${(median(run.web) / median(run.native)).toFixed(2)}x   (goal: at most 3x)`);
+const ratio = (xs) => `${(median(xs) / median(run.native)).toFixed(2)}x`;
+console.log(`whole steady bot run headless --fast, seed 1, ms (native: the whole process, spawn to exit)`);
+console.log(`  native                          ${stats(run.native)}`);
+console.log(`  web, first visit, navigation    ${stats(run.first)}   ${ratio(run.first)}   (goal: at most 3x)`);
+console.log(`  web, first visit, runtime       ${stats(run.firstRun)}   ${ratio(run.firstRun)}`);
+console.log(`  web, return visit, navigation   ${stats(run.again)}   ${ratio(run.again)}`);
+console.log(`  web, return visit, runtime      ${stats(run.againRun)}   ${ratio(run.againRun)}`);
+console.log(`  web, first visit under SwiftShader, navigation  ${stats(run.swift)}   ${ratio(run.swift)}`);
+console.log(`  web, first visit under SwiftShader, runtime     ${stats(run.swiftRun)}   ${ratio(run.swiftRun)}`);
+console.log(`  (ratios: web median / native median)`);
 fs.rmSync(tmp, { recursive: true, force: true });

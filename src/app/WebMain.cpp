@@ -34,13 +34,22 @@ void Ended(int code) {
     EM_ASM({ if (Module.sdEnded) Module.sdEnded($0); }, code);
 }
 
+// Headless runs (bots, tests) play as many frames as fit in a slice of time
+// and hand the page back to the browser between slices. The clock is a call
+// out to the page: it is read every few frames, not after each one.
+constexpr double kSliceMs = 12.0;
+constexpr int kFramesPerClockRead = 8;
+
 void Frame(void*) {
     WebProgram& p = *gProgram;
-    // Headless runs (bots, tests) play as many frames as fit in a slice of
-    // time and hand the page back to the browser between slices.
-    double end = emscripten_get_now() + (p.options.headless ? 12.0 : 0.0);
+    if (!p.options.headless) {
+        if (!p.loop->Step()) Ended(p.loop->code());
+        return;
+    }
+    const double end = emscripten_get_now() + kSliceMs;
     do {
-        if (!p.loop->Step()) return Ended(p.loop->code());
+        for (int i = 0; i < kFramesPerClockRead; ++i)
+            if (!p.loop->Step()) return Ended(p.loop->code());
     } while (emscripten_get_now() < end);
 }
 

@@ -5,8 +5,10 @@ Module.arguments = decodeURIComponent((location.hash || "").slice(1)).split(/[\s
 // The canvas fills the page; the game letterboxes its portrait picture in it.
 if (Module.arguments.indexOf("--size") < 0)
   Module.arguments.push("--size", Math.max(180, innerWidth) + "x" + Math.max(320, innerHeight));
-Module.preRun = Module.preRun || [];
-Module.preRun.push(function () {
+// The storage is read while the program compiles and the content unpacks (the
+// first steps that may run once the file system exists), not after them.
+Module.preInit = Module.preInit || [];
+Module.preInit.push(function () {
   FS.mkdir("/save");
   Module.sdStorageOk = false;
   // A browser without IndexedDB (or one that refuses it) plays without saves.
