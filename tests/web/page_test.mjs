@@ -2,6 +2,7 @@
 // small server on 127.0.0.1. Run by tools/web/run-tests.sh (from ./test):
 //   STREAMER_SITE=build/web/site STREAMER_NATIVE=build/sanitize/streamer-days node --test tests/web/
 import { execFileSync, spawn } from "node:child_process";
+import http from "node:http";
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
@@ -355,6 +356,42 @@ describe("saves", () => {
     } finally {
       await browser.close();
     }
+  });
+});
+
+describe("the server", () => {
+  // One request; resolves to the status and the headers.
+  const get = (address, headers) =>
+    new Promise((resolve, reject) => {
+      http.get(address, { headers }, (res) => {
+        res.resume();
+        res.on("end", () => resolve({ status: res.statusCode, headers: res.headers }));
+      }).on("error", reject);
+    });
+
+  test("answers a file the browser holds with 304 until the file changes, for each encoding apart", async () => {
+    const folder = path.join(tmp, "served");
+    fs.mkdirSync(folder);
+    const file = path.join(folder, "streamer-days.wasm");
+    fs.writeFileSync(file, "first build");
+    const address = (await serve(folder)) + "streamer-days.wasm";
+    const gz = { "Accept-Encoding": "gzip" };
+    const first = await get(address, gz);
+    assert.equal(first.status, 200);
+    assert.equal(first.headers["content-type"], "application/wasm");
+    const tag = first.headers.etag;
+    const plainTag = (await get(address, {})).headers.etag;
+    assert.notEqual(plainTag, tag, "the gzip and the plain bodies have their own validators");
+    const cases = [
+      ["the same file, gzip", { ...gz, "If-None-Match": tag }, 304],
+      ["the same file, plain, with the gzip validator", { "If-None-Match": tag }, 200],
+      ["the same file, by date", { ...gz, "If-Modified-Since": first.headers["last-modified"] }, 304],
+      ["another validator", { ...gz, "If-None-Match": '"0-0-gz"' }, 200],
+    ];
+    for (const [what, headers, status] of cases) assert.equal((await get(address, headers)).status, status, what);
+    // A new build: the validator the browser holds no longer matches.
+    fs.writeFileSync(file, "the second build");
+    assert.equal((await get(address, { ...gz, "If-None-Match": tag })).status, 200, "a changed file");
   });
 });
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """A small static server for the web build: the right types, gzip for every
 browser that takes it, no caching headers beyond validation (the page's own
-worker keeps the offline copy).
+worker keeps the offline copy). Every file has a validator (ETag and
+Last-Modified) that a browser may ask with: an unchanged file is answered
+"304 Not Modified", so the browser keeps its copy and what it made of it (the
+compiled program, which it keeps beside its cached copy of the wasm).
 
 Usage: serve.py FOLDER [--host 127.0.0.1] [--port 8080]
 """
 import argparse
+import email.utils
 import gzip
 import http.server
 import os
@@ -31,6 +35,9 @@ def compressed(path: str, mtime: float) -> bytes:
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # HTTP/1.1: connections kept open between files, and the browser asks with
+    # the ETag (it ignores ETags that come over HTTP/1.0).
+    protocol_version = "HTTP/1.1"
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def log_message(self, fmt, *args):
@@ -45,18 +52,39 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return self.send_error(404, "not found")
         st = os.stat(path)
         kind = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
-        body = None
         gz = "gzip" in self.headers.get("Accept-Encoding", "")
+        # One validator per file version and encoding.
+        tag = f'"{st.st_mtime_ns:x}-{st.st_size:x}{"-gz" if gz else ""}"'
+        if self.unchanged(tag, st):
+            self.send_response(304)
+            self.send_validators(tag, st)
+            self.end_headers()
+            return
         body = compressed(path, st.st_mtime) if gz else open(path, "rb").read()
         self.send_response(200)
         self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-cache")
-        self.send_header("Vary", "Accept-Encoding")
+        self.send_validators(tag, st)
         if gz:
             self.send_header("Content-Encoding", "gzip")
         self.end_headers()
         self.wfile.write(body)
+
+    def unchanged(self, tag, st):
+        asked = self.headers.get("If-None-Match")
+        if asked is not None:
+            return tag in [t.strip() for t in asked.split(",")]
+        since = self.headers.get("If-Modified-Since")
+        try:
+            return since is not None and email.utils.parsedate_to_datetime(since).timestamp() >= int(st.st_mtime)
+        except (TypeError, ValueError):
+            return False
+
+    def send_validators(self, tag, st):
+        self.send_header("ETag", tag)
+        self.send_header("Last-Modified", self.date_time_string(int(st.st_mtime)))
+        self.send_header("Cache-Control", "no-cache")
+        self.send_header("Vary", "Accept-Encoding")
 
 
 def main():
