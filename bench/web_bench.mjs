@@ -7,9 +7,8 @@
 // from navigation (the page's loading included: the figure the goal names) and
 // from the runtime's start (the game alone). Each is taken on a first visit (a
 // fresh profile: everything downloaded and compiled) and on a return visit (the
-// same profile again: the offline copy and the browser's compiled code kept, as
-// a player who has the game on the home screen opens it; the native program
-// too is compiled once, when it is built). The bot's page draws nothing, so it
+// same profile again, with its offline copy and caches, as a player who has the
+// game on the home screen opens it). The bot's page draws nothing, so it
 // runs in the browser as it comes; the pictures' pages get SwiftShader, this
 // machine's stand-in for a GPU, and the bot run is shown once under it too.
 // Usage: node bench/web_bench.mjs URL NATIVE [repeats]   (bench/run_web_bench.sh)
@@ -86,7 +85,7 @@ async function webRuns(i, gpu, visits) {
     await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 300000, polling: 5 });
     const ended = await page.evaluate(() => performance.now());
     runs.push({ whole: ended, run: ended - started });
-    // The offline copy is made and the compiled code kept a little after the run.
+    // The offline copy is made, and the caches written, a little after the run.
     await new Promise((r) => setTimeout(r, 2500));
     await page.close();
   }

@@ -3,8 +3,8 @@
 browser that takes it, no caching headers beyond validation (the page's own
 worker keeps the offline copy). Every file has a validator (ETag and
 Last-Modified) that a browser may ask with: an unchanged file is answered
-"304 Not Modified", so the browser keeps its copy and what it made of it (the
-compiled program, which it keeps beside its cached copy of the wasm).
+"304 Not Modified", so the browser keeps its copy and what it has compiled of
+the page's script instead of downloading everything again.
 
 Usage: serve.py FOLDER [--host 127.0.0.1] [--port 8080]
 """
