@@ -91,6 +91,8 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
     SceneObject* canvas = World::main().CreateRoot("Canvas");
     canvas->Stretch();
     Box(canvas, "Background", {0, 0, 360, 640})->Add<Image>()->color = Color::Rgb(30, 60, 120);
+    Image* slab = Box(canvas, "Slab", {30, 300, 300, 240})->Add<Image>();
+    slab->color = Color::Rgb(90, 160, 90);
     Image* disc = Box(canvas, "Disc", {40, 400, 120, 120})->Add<Image>();
     disc->sprite = "test/disc";
     Image* card = Box(canvas, "Card", {180, 420, 150, 90})->Add<Image>();
@@ -106,13 +108,23 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
     label->fontSize = 28;
     SceneObject* frame = Box(canvas, "Frame", {200, 40, 140, 50});
     frame->Add<Image>()->sprite = "test/frame";
+    Image* dots[2] = {Box(canvas, "DotLow", {4, 4, 10, 10})->Add<Image>(), Box(canvas, "DotHigh", {346, 626, 10, 10})->Add<Image>()};
 
+    // What each change may draw again at most, in pixels of the 540 x 960 picture (-1: not checked).
+    constexpr long long kAny = -1, kQuarter = 540 * 960 / 4;
     struct Step {
         const char* what;
         std::function<void()> change;
+        long long mostDrawn = kAny;
     } steps[] = {
-        {"nothing changes", [] {}},
-        {"a picture moves", [&] { disc->object()->rect.anchoredPosition.x += 37; }},
+        {"nothing changes", [] {}, 0},
+        {"a picture moves", [&] { disc->object()->rect.anchoredPosition.x += 37; }, kQuarter},
+        // Far apart: two small rectangles, not the picture between them.
+        {"two small pictures in opposite corners change colour", [&] {
+             for (Image* d : dots) d->color = Color::Rgb(240, 40, 40);
+         }, 2 * 48 * 48},
+        // Only the strips it reaches, not the slab again (450 x 360 pixels).
+        {"a plain slab grows a little", [&] { slab->object()->rect.sizeDelta = {308, 248}; }, 450 * 360 / 2},
         {"a picture grows (stretched)", [&] { disc->object()->rect.localScale = {1.3f, 1.3f, 1}; }},
         {"a see-through card changes colour", [&] { card->color = {0.2f, 0.9f, 0.4f, 0.5f}; }},
         {"a row moves inside the clip, partly out", [&] { row->object()->rect.anchoredPosition.y = 240; }},
@@ -140,12 +152,7 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
         kept_->Draw(++n, false);
         whole_->Draw(n, true);
         EXPECT_EQ(kept_->FirstDifference(*whole_), "") << "after: " << step.what;
-        const SDL_Rect& d = kept_->scene->drawList().damage();
-        if (&step == &steps[0]) {
-            EXPECT_EQ(d.w * d.h, 0) << "nothing changed, yet something was drawn again";
-        }
-        if (&step == &steps[1]) {
-            EXPECT_LT(d.w * d.h, 540 * 960 / 4) << "a small move drew much of the picture again";
-        }
+        if (step.mostDrawn != kAny)
+            EXPECT_LE(kept_->scene->drawList().damagedPixels(), step.mostDrawn) << "drawn again after: " << step.what;
     }
 }

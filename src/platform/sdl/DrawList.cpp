@@ -1,14 +1,13 @@
 #include "platform/sdl/DrawList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
 
 bool Same(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
-bool Same(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     if (Empty(a)) return b;
@@ -17,14 +16,55 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     SDL_UnionRect(&a, &b, &u);
     return u;
 }
+
+SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect i{};
+    return SDL_IntersectRect(&a, &b, &i) ? i : SDL_Rect{};
+}
+
+long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
+
+// What merging two rectangles draws that neither holds (negative when they overlap).
+long long Waste(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b)) - Area(a) - Area(b); }
+
+// Two rectangles this little apart are drawn as one: each costs a pass over the list.
+constexpr long long kSlack = 32 * 32;
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    v += 0x9e3779b97f4a7c15ULL;
+    v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    v = (v ^ (v >> 27)) * 0x94d049bb133111ebULL;
+    return (h ^ (v ^ (v >> 31))) * 0x100000001b3ULL;
+}
+
+std::uint64_t Mix(std::uint64_t h, float f) { return Mix(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+
+std::uint64_t Mix(std::uint64_t h, const SDL_Rect& r) {
+    return Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 | static_cast<std::uint32_t>(r.y)) ^
+           Mix(h + 1, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 | static_cast<std::uint32_t>(r.h));
+}
+
+// What a fill running from `start` over `size` pixels along one axis does to the
+// tile's pixels [t0, t1): where the renderer rounds an edge (within a few
+// pixels of it) the tile depends on the exact figures; elsewhere only on
+// whether the tile lies inside.
+std::uint64_t AxisKey(float start, float size, int t0, int t1) {
+    constexpr float kReach = 3;
+    const float end = start + size;
+    const float t0f = static_cast<float>(t0), t1f = static_cast<float>(t1);
+    const bool nearStart = start - kReach < t1f && start + kReach > t0f;
+    const bool nearEnd = end - kReach < t1f && end + kReach > t0f;
+    if (nearStart || nearEnd) return Mix(Mix(2, start), size);
+    return start <= t0f && end >= t1f ? 1 : 0;
+}
 }  // namespace
 
 DrawList::DrawList(SDL_Renderer* renderer, bool keepsPicture) : renderer_(renderer), keepsPicture_(keepsPicture) {}
 
-bool DrawList::Command::operator==(const Command& o) const {
-    return texture == o.texture && serial == o.serial && hasSrc == o.hasSrc && (!hasSrc || Same(src, o.src)) &&
-           ex == o.ex && Same(dst, o.dst) && color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
-           color.a == o.color.a && blend == o.blend && flip == o.flip && clear == o.clear && Same(clip, o.clip);
+long long DrawList::damagedPixels() const {
+    long long n = 0;
+    for (const SDL_Rect& r : damage_) n += Area(r);
+    return n;
 }
 
 std::uintptr_t DrawList::Serial(SDL_Texture* t) {
@@ -43,7 +83,6 @@ void DrawList::Begin(int w, int h) {
     if (w != w_ || h != h_) whole_ = true;
     w_ = w;
     h_ = h;
-    std::swap(now_, last_);
     now_.clear();
     clip_ = {};
 }
@@ -57,6 +96,18 @@ void DrawList::Add(Command c) {
     if (!SDL_IntersectRect(&b, &out, &in)) return;
     if (!Empty(clip_) && !SDL_IntersectRect(&in, &clip_, &b)) return;
     c.bounds = Empty(clip_) ? in : b;
+    if (keepsPicture_) {
+        // A plain copy's texels are all alike: where it lies decides its pixels, not which of them.
+        std::uint64_t k = Mix(Mix(Mix(0, c.serial), c.plain || !c.hasSrc ? SDL_Rect{} : c.src), c.clip);
+        k = Mix(k, static_cast<std::uint64_t>(c.color.r) | static_cast<std::uint64_t>(c.color.g) << 8 |
+                       static_cast<std::uint64_t>(c.color.b) << 16 | static_cast<std::uint64_t>(c.color.a) << 24 |
+                       static_cast<std::uint64_t>(c.blend) << 32);
+        k = Mix(k, static_cast<std::uint64_t>(c.flip) | static_cast<std::uint64_t>(c.ex) << 4 |
+                       static_cast<std::uint64_t>(c.clear) << 5 | static_cast<std::uint64_t>(c.plain) << 6 |
+                       static_cast<std::uint64_t>(c.stretched) << 7);
+        if (!c.FillLike()) k = Mix(Mix(Mix(Mix(k, c.dst.x), c.dst.y), c.dst.w), c.dst.h);
+        c.key = k;
+    }
     now_.push_back(c);
 }
 
@@ -80,8 +131,8 @@ void DrawList::Fill(const SDL_FRect& r) {
     Add(cmd);
 }
 
-void DrawList::Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex, SDL_RendererFlip flip) {
-    if (!t || dst.w <= 0 || dst.h <= 0) return;
+DrawList::Command DrawList::CopyOf(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex,
+                                   SDL_RendererFlip flip) const {
     Command cmd;
     cmd.texture = t;
     cmd.serial = Serial(t);
@@ -99,6 +150,18 @@ void DrawList::Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, b
     cmd.dst = dst;
     cmd.ex = ex;
     cmd.flip = flip;
+    return cmd;
+}
+
+void DrawList::Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex, SDL_RendererFlip flip) {
+    if (!t || dst.w <= 0 || dst.h <= 0) return;
+    Add(CopyOf(t, src, dst, ex, flip));
+}
+
+void DrawList::CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst) {
+    if (!t || dst.w <= 0 || dst.h <= 0) return;
+    Command cmd = CopyOf(t, &src, dst, false, SDL_FLIP_NONE);
+    cmd.plain = !cmd.stretched;
     Add(cmd);
 }
 
@@ -137,57 +200,103 @@ void DrawList::Run(const Command& c, const SDL_Rect* within) {
         SDL_RenderCopyF(renderer_, c.texture, src, &c.dst);
     // Drawn now: SDL's software renderer, given stretched copies to keep in its
     // queue until the frame ends, took up to 400 ms a frame over the wipe
-    // between days (a few ms at once).
-    if (c.stretched) SDL_RenderFlush(renderer_);
+    // between days (a few ms at once). A GPU's queue is drawn in batches.
+    if (c.stretched && keepsPicture_) SDL_RenderFlush(renderer_);
 }
 
-SDL_Rect DrawList::End() {
-    SDL_Rect damage{};
-    if (whole_ || !keepsPicture_) {
-        damage = {0, 0, w_, h_};
+void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) const {
+    const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
+    tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (const Command& c : now_) {
+        const int c0 = c.bounds.x / kTile, c1 = (c.bounds.x + c.bounds.w - 1) / kTile;
+        const int r0 = c.bounds.y / kTile, r1 = (c.bounds.y + c.bounds.h - 1) / kTile;
+        for (int r = r0; r <= r1; ++r) {
+            std::uint64_t* row = &tiles[static_cast<size_t>(r) * static_cast<size_t>(cols)];
+            if (!c.FillLike()) {
+                for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], c.key);
+                continue;
+            }
+            const std::uint64_t ky = Mix(c.key, AxisKey(c.dst.y, c.dst.h, r * kTile, (r + 1) * kTile));
+            for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], Mix(ky, AxisKey(c.dst.x, c.dst.w, k * kTile, (k + 1) * kTile)));
+        }
+    }
+}
+
+void DrawList::AddDamage(SDL_Rect r) {
+    if (Empty(r)) return;
+    // Whatever it overlaps or nearly meets joins it, until it stands apart.
+    for (size_t k = 0; k < damage_.size();) {
+        if (SDL_HasIntersection(&r, &damage_[k]) || Waste(r, damage_[k]) <= kSlack) {
+            r = Union(r, damage_[k]);
+            damage_[k] = damage_.back();
+            damage_.pop_back();
+            k = 0;
+        } else {
+            ++k;
+        }
+    }
+    damage_.push_back(r);
+    if (damage_.size() <= kMaxRects) return;
+    size_t a = 0, b = 1;
+    for (size_t i = 0; i < damage_.size(); ++i)
+        for (size_t j = i + 1; j < damage_.size(); ++j)
+            if (Waste(damage_[i], damage_[j]) < Waste(damage_[a], damage_[b])) a = i, b = j;
+    SDL_Rect merged = Union(damage_[a], damage_[b]);
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
+    damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(a));
+    AddDamage(merged);
+}
+
+void DrawList::FindDamage() {
+    // A tile whose fingerprint is the same as in the last frame got the same
+    // drawing, so the same pixels: the others are drawn again, in runs of a row.
+    const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
+    const SDL_Rect out{0, 0, w_, h_};
+    for (int r = 0; r < rows; ++r)
+        for (int k = 0; k < cols;) {
+            const size_t i = static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(k);
+            if (tiles_[i] == lastTiles_[i]) {
+                ++k;
+                continue;
+            }
+            int run = 1;
+            while (k + run < cols && tiles_[i + static_cast<size_t>(run)] != lastTiles_[i + static_cast<size_t>(run)]) ++run;
+            AddDamage(Intersection({k * kTile, r * kTile, run * kTile, kTile}, out));
+            k += run;
+        }
+    // A stretched copy cut by a rectangle would be sampled from other source
+    // pixels than when drawn whole: the rectangle grows over it.
+    for (bool grew = !damage_.empty(); grew;) {
+        grew = false;
+        for (const Command& c : now_) {
+            if (!c.stretched) continue;
+            for (size_t k = 0; k < damage_.size(); ++k) {
+                SDL_Rect cut = Intersection(c.bounds, damage_[k]);
+                if (Empty(cut) || Same(cut, c.bounds)) continue;
+                SDL_Rect r = Union(damage_[k], c.bounds);
+                damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
+                AddDamage(r);
+                grew = true;
+                break;
+            }
+        }
+    }
+}
+
+void DrawList::End() {
+    damage_.clear();
+    if (keepsPicture_) {
+        std::swap(tiles_, lastTiles_);
+        Fingerprint(tiles_);
+    }
+    if (whole_ || !keepsPicture_ || tiles_.size() != lastTiles_.size()) {
+        damage_.push_back({0, 0, w_, h_});
         for (const Command& c : now_) Run(c, nullptr);
     } else {
-        // The two lists matched in order: the commands of either that find
-        // no match mark where the picture changes. Every pixel outside that
-        // gets the same drawing, in the same order, as in the last frame.
-        constexpr size_t kLookAhead = 64;
-        size_t i = 0, j = 0;
-        auto find = [](const std::vector<Command>& v, size_t from, const Command& c) {
-            for (size_t k = from; k < v.size() && k < from + kLookAhead; ++k)
-                if (v[k] == c) return k;
-            return v.size();
-        };
-        while (i < now_.size() && j < last_.size()) {
-            if (now_[i] == last_[j]) {
-                ++i, ++j;
-            } else if (size_t k = find(last_, j + 1, now_[i]); k < last_.size()) {
-                for (; j < k; ++j) damage = Union(damage, last_[j].bounds);
-            } else if (size_t k2 = find(now_, i + 1, last_[j]); k2 < now_.size()) {
-                for (; i < k2; ++i) damage = Union(damage, now_[i].bounds);
-            } else {
-                damage = Union(Union(damage, now_[i++].bounds), last_[j++].bounds);
-            }
-        }
-        for (; i < now_.size(); ++i) damage = Union(damage, now_[i].bounds);
-        for (; j < last_.size(); ++j) damage = Union(damage, last_[j].bounds);
-        // A stretched copy cut by the rectangle would be sampled from other
-        // source pixels than when drawn whole: it is drawn whole, and what it
-        // covers with it.
-        for (bool grew = !Empty(damage); grew;) {
-            grew = false;
-            for (const Command& c : now_) {
-                SDL_Rect cut;
-                if (c.stretched && SDL_IntersectRect(&c.bounds, &damage, &cut) && !Same(cut, c.bounds)) {
-                    damage = Union(damage, c.bounds);
-                    grew = true;
-                }
-            }
-        }
-        if (!Empty(damage))
-            for (const Command& c : now_) Run(c, &damage);
+        FindDamage();
+        for (const SDL_Rect& r : damage_)
+            for (const Command& c : now_) Run(c, &r);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     whole_ = false;
-    damage_ = damage;
-    return damage;
 }

@@ -6,9 +6,10 @@
 
 // One frame's drawing as a list of fills and copies, made while the scene is
 // walked and drawn at its end. A renderer whose picture stays from one frame to
-// the next (SDL's software renderer) then draws again only the rectangle where
-// this frame's list differs from the last one's: a screen where little moves
-// costs little. Any other renderer draws the whole list every frame.
+// the next (SDL's software renderer) then draws again only where this frame's
+// list gives other pixels than the last one's: a screen where little moves
+// costs little, and two small changes far apart cost two small rectangles.
+// Any other renderer draws the whole list every frame.
 class DrawList {
 public:
     DrawList(SDL_Renderer* renderer, bool keepsPicture);
@@ -29,28 +30,49 @@ public:
     // texture's colour, alpha and blend mode of now; `src` null for all of it.
     void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex = false,
               SDL_RendererFlip flip = SDL_FLIP_NONE);
+    // A copy, pixel for pixel, of a texture all one colour (a see-through
+    // rectangle's swatch): like a fill, it changes only the pixels it leaves
+    // or reaches when it moves or grows.
+    void CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
 
-    // Draws the frame: all of it, or what changed. Returns the rectangle drawn
-    // again (empty when nothing changed).
-    SDL_Rect End();
+    // Draws the frame: all of it, or what changed.
+    void End();
     size_t size() const { return now_.size(); }
-    const SDL_Rect& damage() const { return damage_; }  // what the last End drew
+    bool keepsPicture() const { return keepsPicture_; }
+    // What the last End drew: rectangles that do not overlap (none when nothing changed).
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    long long damagedPixels() const;
+
+    // The picture is compared in tiles of this many pixels a side.
+    static constexpr int kTile = 16;
+    // Damage rectangles kept apart at most; past that the two whose union wastes least are merged.
+    static constexpr size_t kMaxRects = 24;
 
 private:
     struct Command {
         SDL_Texture* texture = nullptr;  // null for a fill
         std::uintptr_t serial = 0;       // tells a texture from a later one at the same address
         SDL_Rect src{};
-        bool hasSrc = false, ex = false, stretched = false, clear = false;
+        bool hasSrc = false, ex = false, stretched = false, clear = false, plain = false;
         SDL_FRect dst{};
         SDL_Color color{};
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         SDL_Rect clip{};
-        SDL_Rect bounds{};  // the pixels it may touch
-        bool operator==(const Command& o) const;
+        SDL_Rect bounds{};      // the pixels it may touch
+        std::uint64_t key = 0;  // all that decides its pixels; for a fill, all but its place
+        // A fill's pixels inside a tile depend only on its colour and where its edges are.
+        bool FillLike() const { return plain || (!texture && !clear); }
     };
+    Command CopyOf(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex, SDL_RendererFlip flip) const;
     void Add(Command c);
+    // Every tile's fingerprint: the commands that reach it, in order, with
+    // what of each decides the tile's pixels.
+    void Fingerprint(std::vector<std::uint64_t>& tiles) const;
+    // Where the picture differs between the last list and this one.
+    void FindDamage();
+    // Adds a rectangle to the damage, merged with those it overlaps or nearly meets.
+    void AddDamage(SDL_Rect r);
     void Run(const Command& c, const SDL_Rect* within);
     static std::uintptr_t Serial(SDL_Texture* t);
 
@@ -58,6 +80,8 @@ private:
     bool keepsPicture_;
     bool whole_ = true;
     int w_ = 0, h_ = 0;
-    SDL_Rect clip_{}, damage_{};
-    std::vector<Command> now_, last_;
+    SDL_Rect clip_{};
+    std::vector<SDL_Rect> damage_;
+    std::vector<Command> now_;
+    std::vector<std::uint64_t> tiles_, lastTiles_;
 };

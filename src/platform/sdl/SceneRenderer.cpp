@@ -199,7 +199,8 @@ void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& par
 void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
     Uint8 a = Byte(c.a * alpha);
     if (a == 0 || r.w <= 0 || r.h <= 0) return;
-    SDL_Texture* swatch = a < 255 ? shapes_.Swatch(Byte(c.r), Byte(c.g), Byte(c.b)) : nullptr;
+    // A GPU blends a filled rectangle in one call; SDL's software renderer blends copies faster.
+    SDL_Texture* swatch = a < 255 && list_.keepsPicture() ? shapes_.Swatch(Byte(c.r), Byte(c.g), Byte(c.b)) : nullptr;
     if (!swatch) {
         SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, Byte(c.r), Byte(c.g), Byte(c.b), a);
@@ -217,8 +218,8 @@ void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
         for (int x = area.x; x < area.x + area.w; x += n) {
             SDL_Rect dst{x, y, std::min(n, area.x + area.w - x), std::min(n, area.y + area.h - y)};
             SDL_Rect src{0, 0, dst.w, dst.h};
-            list_.Copy(swatch, &src, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                      static_cast<float>(dst.h)});
+            list_.CopyPlain(swatch, src, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                                          static_cast<float>(dst.h)});
         }
 }
 
@@ -283,10 +284,11 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
         list_.Copy(t->texture, nullptr, r, true, flip);
         return;
     }
-    // Stretched large and opaque in the middle (the wipe's discs): the middle
-    // is filled, only the edge is stretched and blended.
-    if (flip == SDL_FLIP_NONE && Byte(a) == 255 && !t->plainRows.empty() && t->plain.a == 255 &&
-        r.w * r.h >= kSpansFrom)
+    // Stretched large and opaque in the middle (the wipe's discs): for SDL's
+    // software renderer the middle is filled, only the edge is stretched and
+    // blended. A GPU stretches the whole picture in one call.
+    if (list_.keepsPicture() && flip == SDL_FLIP_NONE && Byte(a) == 255 && !t->plainRows.empty() &&
+        t->plain.a == 255 && r.w * r.h >= kSpansFrom)
         return DrawSpans(*t, img.color, r);
     DrawStretched(*t, {0, 0, t->w, t->h}, r, flip, list_.clip());
 }
@@ -365,9 +367,13 @@ void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const S
     };
     // The raster row a pixel row's centre is sampled at (between two rows when not whole).
     auto rasterRow = [&](int py) { return static_cast<int>(std::floor((static_cast<float>(py) + 0.5f - r.y) / ky - 0.5f)); };
+    // Bands on a grid of the canvas, not of the picture: as a disc grows, each
+    // band's fill only widens and its ends move, so little of it changes.
     constexpr int kBand = 16;
-    for (int y = vis.y; y < vis.y + vis.h; y += kBand) {
-        SDL_Rect band{vis.x, y, vis.w, std::min(kBand, vis.y + vis.h - y)};
+    const int top = vis.y - (((vis.y - canvas_.y) % kBand) + kBand) % kBand;
+    for (int y = top; y < vis.y + vis.h; y += kBand) {
+        const int y0 = std::max(y, vis.y);
+        SDL_Rect band{vis.x, y0, vis.w, std::min(y + kBand, vis.y + vis.h) - y0};
         // The plain pixels of every raster row the band samples, with a row to spare either side.
         int ry0 = std::clamp(rasterRow(band.y) - 1, 0, t.h - 1), ry1 = std::clamp(rasterRow(band.y + band.h - 1) + 2, 0, t.h - 1);
         int lo = 0, hi = t.w;
