@@ -208,14 +208,15 @@ def main():
     ap.add_argument("--repeats", type=int, default=5)
     ap.add_argument("--play", type=int, default=2400, help="frames of the steady bot in the paired window runs")
     ap.add_argument("--careers", type=int, default=5, help="whole windowed careers per renderer (about ten minutes each)")
-    ap.add_argument("--seeds", type=int, default=50)
+    ap.add_argument("--seeds", type=int, default=50, help="headless runs; 0 leaves the headless part out")
     ap.add_argument("--renderers", default="software,gpu", help='"none": the headless rows only')
     a = ap.parse_args()
     if a.repeats < 5:
         sys.exit("at least five pairs: fewer cannot show the spread")
     with tempfile.TemporaryDirectory() as work:
         runner = Runner(a.build, work)
-        headless(runner, a.seeds)
+        if a.seeds > 0:
+            headless(runner, a.seeds)
         renderers = [r for r in a.renderers.split(",") if r and r != "none"]
         if not renderers:
             return

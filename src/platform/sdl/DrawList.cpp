@@ -30,6 +30,20 @@ long long Waste(const SDL_Rect& a, const SDL_Rect& b) { return Area(Union(a, b))
 // Two rectangles this little apart are drawn as one: each costs a pass over the list.
 constexpr long long kSlack = 32 * 32;
 
+// Takes `hole` out of every rectangle of `parts`.
+void Subtract(std::vector<SDL_Rect>& parts, const SDL_Rect& hole) {
+    for (size_t k = parts.size(); k-- > 0;) {
+        const SDL_Rect p = parts[k];
+        const SDL_Rect m = Intersection(p, hole);
+        if (Empty(m)) continue;
+        parts[k] = parts.back();
+        parts.pop_back();
+        for (const SDL_Rect& r : {SDL_Rect{p.x, p.y, p.w, m.y - p.y}, SDL_Rect{p.x, m.y + m.h, p.w, p.y + p.h - m.y - m.h},
+                                  SDL_Rect{p.x, m.y, m.x - p.x, m.h}, SDL_Rect{m.x + m.w, m.y, p.x + p.w - m.x - m.w, m.h}})
+            if (!Empty(r)) parts.push_back(r);
+    }
+}
+
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     v += 0x9e3779b97f4a7c15ULL;
     v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -96,6 +110,14 @@ void DrawList::Add(Command c) {
     if (!SDL_IntersectRect(&b, &out, &in)) return;
     if (!Empty(clip_) && !SDL_IntersectRect(&in, &clip_, &b)) return;
     c.bounds = Empty(clip_) ? in : b;
+    if (c.clear) {
+        c.inner = c.bounds;
+    } else if (c.blend == SDL_BLENDMODE_NONE) {
+        // A pixel narrower than the drawing, for its rounding.
+        int i0 = static_cast<int>(std::ceil(c.dst.x)) + 1, j0 = static_cast<int>(std::ceil(c.dst.y)) + 1;
+        int i1 = static_cast<int>(std::floor(c.dst.x + c.dst.w)) - 1, j1 = static_cast<int>(std::floor(c.dst.y + c.dst.h)) - 1;
+        c.inner = Intersection({i0, j0, i1 - i0, j1 - j0}, c.bounds);
+    }
     if (keepsPicture_) {
         // A plain copy's texels are all alike: where it lies decides its pixels, not which of them.
         std::uint64_t k = Mix(Mix(Mix(0, c.serial), c.plain || !c.hasSrc ? SDL_Rect{} : c.src), c.clip);
@@ -204,6 +226,44 @@ void DrawList::Run(const Command& c, const SDL_Rect* within) {
     if (c.stretched && keepsPicture_) SDL_RenderFlush(renderer_);
 }
 
+void DrawList::Visible(size_t i, const SDL_Rect& area, const std::vector<std::pair<size_t, SDL_Rect>>& covers,
+                       std::vector<SDL_Rect>& parts) const {
+    // Past this many parts, what is left is drawn as it stands: more cutting costs more than it saves.
+    constexpr size_t kMostParts = 16;
+    parts.assign(1, area);
+    auto later = std::upper_bound(covers.begin(), covers.end(), i, [](size_t v, const auto& c) { return v < c.first; });
+    for (; later != covers.end() && !parts.empty() && parts.size() <= kMostParts; ++later) Subtract(parts, later->second);
+}
+
+void DrawList::FindHidden() {
+    covers_.clear();
+    for (size_t i = 0; i < now_.size(); ++i)
+        if (!Empty(now_[i].inner)) covers_.emplace_back(i, now_[i].inner);
+    hidden_.assign(now_.size(), false);
+    for (size_t i = 0; i < now_.size(); ++i) {
+        Visible(i, now_[i].bounds, covers_, parts_);
+        hidden_[i] = parts_.empty();
+    }
+}
+
+void DrawList::RunWithin(const SDL_Rect& area) {
+    std::vector<std::pair<size_t, SDL_Rect>> covers;
+    for (size_t i = 0; i < now_.size(); ++i)
+        if (SDL_Rect in = Intersection(now_[i].inner, area); !hidden_[i] && !Empty(in)) covers.emplace_back(i, in);
+    for (size_t i = 0; i < now_.size(); ++i) {
+        const Command& c = now_[i];
+        const SDL_Rect seen = Intersection(c.bounds, area);
+        if (hidden_[i] || Empty(seen)) continue;
+        // A stretched copy is drawn whole (its sampling depends on its cut): the area holds it all.
+        if (c.stretched) {
+            Run(c, &area);
+            continue;
+        }
+        Visible(i, seen, covers, parts_);
+        for (const SDL_Rect& p : parts_) Run(c, &p);
+    }
+}
+
 void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) const {
     const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
     tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
@@ -265,11 +325,13 @@ void DrawList::FindDamage() {
             k += run;
         }
     // A stretched copy cut by a rectangle would be sampled from other source
-    // pixels than when drawn whole: the rectangle grows over it.
+    // pixels than when drawn whole: the rectangle grows over it, unless
+    // something opaque drawn later hides it all.
     for (bool grew = !damage_.empty(); grew;) {
         grew = false;
-        for (const Command& c : now_) {
-            if (!c.stretched) continue;
+        for (size_t i = 0; i < now_.size(); ++i) {
+            const Command& c = now_[i];
+            if (!c.stretched || hidden_[i]) continue;
             for (size_t k = 0; k < damage_.size(); ++k) {
                 SDL_Rect cut = Intersection(c.bounds, damage_[k]);
                 if (Empty(cut) || Same(cut, c.bounds)) continue;
@@ -289,13 +351,19 @@ void DrawList::End() {
         std::swap(tiles_, lastTiles_);
         Fingerprint(tiles_);
     }
-    if (whole_ || !keepsPicture_ || tiles_.size() != lastTiles_.size()) {
-        damage_.push_back({0, 0, w_, h_});
-        for (const Command& c : now_) Run(c, nullptr);
+    const SDL_Rect all{0, 0, w_, h_};
+    FindHidden();
+    if (!keepsPicture_) {
+        // A GPU pays per call: what something opaque drawn later hides all of is left out, the rest drawn whole.
+        damage_.push_back(all);
+        for (size_t i = 0; i < now_.size(); ++i)
+            if (!hidden_[i]) Run(now_[i], nullptr);
+    } else if (whole_ || tiles_.size() != lastTiles_.size()) {
+        damage_.push_back(all);
+        RunWithin(all);
     } else {
         FindDamage();
-        for (const SDL_Rect& r : damage_)
-            for (const Command& c : now_) Run(c, &r);
+        for (const SDL_Rect& r : damage_) RunWithin(r);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     whole_ = false;

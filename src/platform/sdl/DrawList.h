@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // One frame's drawing as a list of fills and copies, made while the scene is
@@ -61,6 +62,7 @@ private:
         SDL_Rect clip{};
         SDL_Rect bounds{};      // the pixels it may touch
         std::uint64_t key = 0;  // all that decides its pixels; for a fill, all but its place
+        SDL_Rect inner{};       // the pixels it surely sets whatever lay there (empty unless opaque)
         // A fill's pixels inside a tile depend only on its colour and where its edges are.
         bool FillLike() const { return plain || (!texture && !clear); }
     };
@@ -73,6 +75,14 @@ private:
     void FindDamage();
     // Adds a rectangle to the damage, merged with those it overlaps or nearly meets.
     void AddDamage(SDL_Rect r);
+    // The parts of `area` that no opaque command after the `i`th hides (of
+    // `covers`, opaque commands in drawing order with what they set whole).
+    void Visible(size_t i, const SDL_Rect& area, const std::vector<std::pair<size_t, SDL_Rect>>& covers,
+                 std::vector<SDL_Rect>& parts) const;
+    // Marks the commands that opaque ones drawn after them hide all of.
+    void FindHidden();
+    // Draws the commands within `area`, each only where nothing opaque drawn later hides it.
+    void RunWithin(const SDL_Rect& area);
     void Run(const Command& c, const SDL_Rect* within);
     static std::uintptr_t Serial(SDL_Texture* t);
 
@@ -83,5 +93,8 @@ private:
     SDL_Rect clip_{};
     std::vector<SDL_Rect> damage_;
     std::vector<Command> now_;
+    std::vector<std::pair<size_t, SDL_Rect>> covers_;  // the opaque commands, in drawing order
+    std::vector<bool> hidden_;
+    std::vector<SDL_Rect> parts_;
     std::vector<std::uint64_t> tiles_, lastTiles_;
 };
