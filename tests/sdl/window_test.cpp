@@ -398,6 +398,40 @@ TEST_P(WindowTest, ALargeDiscIsFilledInsideAndBlendedOnlyAtItsEdge) {
     EXPECT_LE(off, shot_->w * shot_->h / 100);
 }
 
+TEST_P(WindowTest, ALargeHoleInTheCoverIsLeftOutInsideAndBlendedOnlyAtItsEdge) {
+    // The wipe's cover, opaque, with a hole larger than the screen is wide:
+    // filled outside the circle, nothing drawn inside, its edge stretched; a
+    // touch see-through, it is one stretched copy. The two agree but for the
+    // edge's rounding.
+    Box(canvas_, "Under", {0, 0, 360, 640})->Add<Image>()->color = Color::Rgb(0x33, 0x99, 0x33);
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    Image* ink = cover->Add<Image>();
+    ink->color = Color::Rgb(0x22, 0x22, 0x55);
+    SceneObject* hole = Box(cover, "Hole", {-40, 40, 440, 440});
+    hole->Add<Image>()->color = {1, 1, 1, 0};
+    cover->Add<HoleMask>()->hole = hole;
+    Render();
+    EXPECT_COLOR(At(180, 260), 0x33, 0x99, 0x33, 6);
+    EXPECT_COLOR(At(180, 620), 0x22, 0x22, 0x55, 6);
+    std::vector<SDL_Color> banded;
+    for (int y = 0; y < shot_->h; ++y)
+        for (int x = 0; x < shot_->w; ++x) banded.push_back(Pixel(x, y));
+    ink->color.a = 254.0f / 255;
+    Render();
+    int off = 0, worstRow = 0;
+    for (int y = 0; y < shot_->h; ++y) {
+        int far = 0;
+        for (int x = 0; x < shot_->w; ++x) {
+            int d = Diff(banded[static_cast<size_t>(y * shot_->w + x)], Pixel(x, y));
+            off += d > 12;
+            far += d > 200;
+        }
+        worstRow = std::max(worstRow, far);
+    }
+    EXPECT_LE(worstRow, 4) << "a row of a band unlike the whole copy";
+    EXPECT_LE(off, shot_->w * shot_->h / 100);
+}
+
 TEST_P(WindowTest, APngNineSliceKeepsItsBorderAtAnySize) {
     // A 60-pixel picture with a 10-pixel border, drawn over 110 x 90 units.
     Box(canvas_, "Sliced", {20, 20, 110, 90})->Add<Image>()->sprite = "test/frame_png";

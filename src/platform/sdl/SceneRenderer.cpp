@@ -497,9 +497,62 @@ void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const Sce
         SDL_SetTextureAlphaMod(t, Byte(img.color.a * alpha));
         SDL_Rect src{0, 0, 0, 0};
         SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
-        if (CropToClip(src, sq, inner, SDL_FLIP_NONE)) list_.Copy(t, &src, sq);
+        if (list_.keepsPicture() && Byte(img.color.a * alpha) == 255 && d * d >= kSpansFrom)
+            DrawHoleSpans(t, src.w, sq, img.color, inner);
+        else if (CropToClip(src, sq, inner, SDL_FLIP_NONE))
+            list_.Copy(t, &src, sq);
     }
     list_.SetClip(clip);
+}
+
+void SceneRenderer::DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Color c, const SDL_Rect& clip) {
+    SDL_Rect all = Snap(sq), vis;
+    if (!SDL_IntersectRect(&all, &clip, &vis)) return;
+    const float radius = sq.w / 2, cx = sq.x + radius, cy = sq.y + radius;
+    // How far from the circle the texture's antialiased edge may reach once stretched, with rounding.
+    const float reach = 1.5f * sq.w / static_cast<float>(n) + 2;
+    auto stretched = [&](int x0, int x1, const SDL_Rect& band) {
+        if (x1 <= x0) return;
+        const SDL_Rect cut{x0, band.y, x1 - x0, band.h};
+        list_.SetClip(cut);
+        SDL_Rect src{0, 0, n, n};
+        SDL_FRect dst = sq;
+        // Cut a little wider than the band, so that the copy's whole source
+        // pixels reach past its edges whatever the renderer rounds.
+        if (CropToClip(src, dst, {cut.x - 2, cut.y - 2, cut.w + 4, cut.h + 4}, SDL_FLIP_NONE)) list_.Copy(t, &src, dst);
+        list_.SetClip(clip);
+    };
+    auto fill = [&](int x0, int x1, const SDL_Rect& band) {
+        if (x1 > x0)
+            Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)}, c, 1);
+    };
+    constexpr int kBand = 16;
+    const int top = vis.y - (((vis.y - canvas_.y) % kBand) + kBand) % kBand;
+    for (int y = top; y < vis.y + vis.h; y += kBand) {
+        const int y0 = std::max(y, vis.y);
+        const SDL_Rect band{vis.x, y0, vis.w, std::min(y + kBand, vis.y + vis.h) - y0};
+        // The band's rows nearest to and farthest from the centre.
+        const float b0 = static_cast<float>(band.y), b1 = static_cast<float>(band.y + band.h);
+        const float nearY = cy < b0 ? b0 - cy : cy > b1 ? cy - b1 : 0, farY = std::max(std::abs(b0 - cy), std::abs(b1 - cy));
+        const int x0 = band.x, x1 = band.x + band.w;
+        // Wholly outside the circle the cover is plain; wholly inside, nothing is drawn.
+        if (nearY >= radius + reach) {
+            fill(x0, x1, band);
+            continue;
+        }
+        const float out = std::sqrt((radius + reach) * (radius + reach) - nearY * nearY);
+        const int o0 = std::clamp(static_cast<int>(std::floor(cx - out)), x0, x1), o1 = std::clamp(static_cast<int>(std::ceil(cx + out)), x0, x1);
+        fill(x0, o0, band);
+        fill(o1, x1, band);
+        if (farY >= radius - reach) {
+            stretched(o0, o1, band);
+            continue;
+        }
+        const float in = std::sqrt((radius - reach) * (radius - reach) - farY * farY);
+        const int i0 = std::clamp(static_cast<int>(std::ceil(cx - in)), o0, o1), i1 = std::clamp(static_cast<int>(std::floor(cx + in)), o0, o1);
+        stretched(o0, i0, band);
+        stretched(i1, o1, band);
+    }
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha) {

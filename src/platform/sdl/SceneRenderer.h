@@ -65,6 +65,10 @@ private:
     // middle of each band filled, its ends stretched.
     void DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r);
     static constexpr float kSpansFrom = 256 * 256;  // pixels drawn, below which a stretched copy is cheap enough
+    // An opaque cover's square with its round hole (`t`, `n` pixels wide)
+    // stretched over `sq`, for SDL's software renderer in bands: filled outside
+    // the circle, left out inside it, stretched only along its edge.
+    void DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Color c, const SDL_Rect& clip);
     void DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
                     const SDL_Rect& clip);
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
