@@ -1,8 +1,8 @@
 #include "platform/sdl/DrawList.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
@@ -51,9 +51,13 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ (v ^ (v >> 31))) * 0x100000001b3ULL;
 }
 
-std::uint64_t Mix(std::uint64_t h, float f) { return Mix(h, static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
+std::uint64_t MixFloat(std::uint64_t h, float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return Mix(h, static_cast<std::uint64_t>(bits));
+}
 
-std::uint64_t Mix(std::uint64_t h, const SDL_Rect& r) {
+std::uint64_t MixRect(std::uint64_t h, const SDL_Rect& r) {
     return Mix(h, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.x)) << 32 | static_cast<std::uint32_t>(r.y)) ^
            Mix(h + 1, static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.w)) << 32 | static_cast<std::uint32_t>(r.h));
 }
@@ -68,7 +72,7 @@ std::uint64_t AxisKey(float start, float size, int t0, int t1) {
     const float t0f = static_cast<float>(t0), t1f = static_cast<float>(t1);
     const bool nearStart = start - kReach < t1f && start + kReach > t0f;
     const bool nearEnd = end - kReach < t1f && end + kReach > t0f;
-    if (nearStart || nearEnd) return Mix(Mix(2, start), size);
+    if (nearStart || nearEnd) return MixFloat(MixFloat(2, start), size);
     return start <= t0f && end >= t1f ? 1 : 0;
 }
 }  // namespace
@@ -120,14 +124,15 @@ void DrawList::Add(Command c) {
     }
     if (keepsPicture_) {
         // A plain copy's texels are all alike: where it lies decides its pixels, not which of them.
-        std::uint64_t k = Mix(Mix(Mix(0, c.serial), c.plain || !c.hasSrc ? SDL_Rect{} : c.src), c.clip);
+        std::uint64_t k = MixRect(MixRect(Mix(0, static_cast<std::uint64_t>(c.serial)), c.plain || !c.hasSrc ? SDL_Rect{} : c.src),
+                                  c.clip);
         k = Mix(k, static_cast<std::uint64_t>(c.color.r) | static_cast<std::uint64_t>(c.color.g) << 8 |
                        static_cast<std::uint64_t>(c.color.b) << 16 | static_cast<std::uint64_t>(c.color.a) << 24 |
                        static_cast<std::uint64_t>(c.blend) << 32);
         k = Mix(k, static_cast<std::uint64_t>(c.flip) | static_cast<std::uint64_t>(c.ex) << 4 |
                        static_cast<std::uint64_t>(c.clear) << 5 | static_cast<std::uint64_t>(c.plain) << 6 |
                        static_cast<std::uint64_t>(c.stretched) << 7);
-        if (!c.FillLike()) k = Mix(Mix(Mix(Mix(k, c.dst.x), c.dst.y), c.dst.w), c.dst.h);
+        if (!c.FillLike()) k = MixFloat(MixFloat(MixFloat(MixFloat(k, c.dst.x), c.dst.y), c.dst.w), c.dst.h);
         c.key = k;
     }
     now_.push_back(c);
