@@ -152,7 +152,8 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
         kept_->Draw(++n, false);
         whole_->Draw(n, true);
         EXPECT_EQ(kept_->FirstDifference(*whole_), "") << "after: " << step.what;
-        if (step.mostDrawn != kAny)
+        if (step.mostDrawn != kAny) {
             EXPECT_LE(kept_->scene->drawList().damagedPixels(), step.mostDrawn) << "drawn again after: " << step.what;
+        }
     }
 }
