@@ -314,6 +314,73 @@ TEST_P(WindowTest, SpritesAskedForAheadKeepToTheBudgetAndTheLongestUnusedGoFirst
     EXPECT_EQ(sprites.pending(), 0u);
 }
 
+TEST_P(WindowTest, ANewSceneDropsWhatItDoesNotAskForAndTheLastOnesQueue) {
+    SpriteCache& sprites = window_->scene().sprites();
+    const Vec2 px{120, 120};
+    sprites.Request("test/green", 1.5f, px);
+    sprites.Request("test/split", 1.5f, px);
+    sprites.Finish();
+    // Far more than the budget, asked for ahead: most of it still waits for a thread.
+    auto big = [](int i) { return Vec2{400.0f + 2.0f * static_cast<float>(i), 400.0f + 2.0f * static_cast<float>(i)}; };
+    for (int i = 0; i < 40; ++i) sprites.Request("test/disc", 1.5f, big(i));
+    ASSERT_GT(sprites.pending(), 0u);
+    // The next scene shows the split sprite only: what waited is not made, and
+    // once unused the green one goes although the cache is within its budget.
+    sprites.BeginScene();
+    sprites.Request("test/split", 1.5f, px);
+    for (int i = 0; i < 60 && sprites.pending() > 0; ++i) {
+        sprites.Upload(1e9);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(sprites.pending(), 0u) << "the last scene's queue was dropped";
+    const long long later = 1801;  // not a frame the cache is looked over in, but the scene's first
+    sprites.Trim(later);
+    EXPECT_LE(sprites.bytes(), SpriteCache::kBudget);
+    EXPECT_FALSE(sprites.Peek("test/green", 1.5f, px));
+    EXPECT_FALSE(sprites.Peek("test/disc", 1.5f, big(0)));
+    EXPECT_TRUE(sprites.Peek("test/split", 1.5f, px));
+    // One of an object made later in the scene stays, unused, within the budget.
+    ASSERT_TRUE(sprites.Get("test/green", 1.5f, px, later, SpriteCache::Wait::Now));
+    sprites.Trim(later + 299);
+    EXPECT_TRUE(sprites.Peek("test/green", 1.5f, px));
+}
+
+TEST_P(WindowTest, ShapesGoOnceUnusedAndComeBackAlike) {
+    // The wipe's cover: a field with a round hole, and a rounded panel.
+    SceneObject* cover = Box(canvas_, "Cover", {20, 40, 320, 320});
+    cover->Add<Image>()->color = {0, 0, 0, 1};
+    cover->Add<HoleMask>()->hole = Ref<SceneObject>(Box(cover, "Hole", {60, 60, 201, 201}));
+    SceneObject* panel = Box(canvas_, "Round", {40, 500, 200, 60});
+    Image* round = panel->Add<Image>();
+    round->color = {1, 1, 1, 1};
+    round->cornerRadius = 13;
+    Render();
+    SDL_Surface* before = SDL_DuplicateSurface(shot_);
+    const ShapeCache& shapes = window_->scene().shapes();
+    const size_t made = shapes.bytes();
+    ASSERT_GT(made, 0u);
+    SceneRenderer& scene = window_->scene();
+    // Drawn every frame they stay; hidden for two seconds they go.
+    EXPECT_TRUE(scene.Draw(window_->view(), 300, SceneRenderer::kComplete));
+    EXPECT_EQ(shapes.bytes(), made);
+    cover->SetActive(false);
+    panel->SetActive(false);
+    for (long long f = 301; f <= 450; ++f) scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+    EXPECT_EQ(shapes.bytes(), 0u);
+    // Made again, the same picture, pixel for pixel.
+    cover->SetActive(true);
+    panel->SetActive(true);
+    Render();
+    EXPECT_EQ(shapes.bytes(), made);
+    int off = 0;
+    for (int y = 0; y < shot_->h; ++y)
+        for (int x = 0; x < shot_->w; ++x)
+            off += static_cast<const Uint32*>(shot_->pixels)[y * shot_->pitch / 4 + x] !=
+                   static_cast<const Uint32*>(before->pixels)[y * before->pitch / 4 + x];
+    EXPECT_EQ(off, 0);
+    SDL_FreeSurface(before);
+}
+
 TEST_P(WindowTest, ALookNotYetMadeIsDrawnFromAnotherRasterOfItsSprite) {
     Image* img = Box(canvas_, "Button", {20, 20, 40, 40})->Add<Image>();
     img->sprite = "test/split";

@@ -133,8 +133,12 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     } else {
         nextScale_ = 0;
     }
-    if (SceneChanged()) QueueSceneSprites();
+    if (SceneChanged()) {
+        sprites_.BeginScene();
+        QueueSceneSprites();
+    }
 
+    shapes_.Trim(frame);
     list_.Begin(view.pixelW, view.pixelH);
     SDL_Rect canvas = Snap({view.x0, view.y0, view.w, view.h});
     canvas_ = canvas;

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+constexpr long long kUnusedFrames = 120;  // frames without drawing that make a shape unused
+}  // namespace
+
 ShapeCache::~ShapeCache() {
-    for (auto& [s, t] : discs_) SDL_DestroyTexture(t);
-    for (auto& [s, t] : holes_) SDL_DestroyTexture(t);
-    for (auto& [c, t] : swatches_) SDL_DestroyTexture(t);
+    for (auto* m : {&discs_, &holes_})
+        for (auto& [n, s] : *m) SDL_DestroyTexture(s.texture);
+    for (auto& [c, s] : swatches_) SDL_DestroyTexture(s.texture);
 }
 
 int ShapeCache::Step(float px) {
@@ -23,14 +27,20 @@ SDL_Texture* ShapeCache::Make(int size, bool hole) {
     if (!s) return nullptr;
     SDL_LockSurface(s);
     float r = size / 2.0f;
-    for (int y = 0; y < size; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < size; ++x) {
+    auto row = [&](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); };
+    // The top-left quarter is worked out and mirrored: the shape is symmetric
+    // about both middles, pixel for pixel (the large holes are made during the wipe).
+    const int half = (size + 1) / 2;
+    for (int y = 0; y < half; ++y) {
+        Uint32* top = row(y);
+        Uint32* bottom = row(size - 1 - y);
+        for (int x = 0; x < half; ++x) {
             // Coverage of the pixel by the disc, from its centre's distance to the edge.
             float dx = x + 0.5f - r, dy = y + 0.5f - r;
             float inside = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
             float a = hole ? 1 - inside : inside;
-            row[x] = static_cast<Uint32>(std::lround(a * 255)) << 24 | 0xFFFFFF;
+            Uint32 px = static_cast<Uint32>(std::lround(a * 255)) << 24 | 0xFFFFFF;
+            top[x] = top[size - 1 - x] = bottom[x] = bottom[size - 1 - x] = px;
         }
     }
     SDL_UnlockSurface(s);
@@ -44,31 +54,61 @@ SDL_Texture* ShapeCache::Make(int size, bool hole) {
     return t;
 }
 
+SDL_Texture* ShapeCache::Use(Shape& s) {
+    s.lastUse = now_;
+    return s.texture;
+}
+
 SDL_Texture* ShapeCache::Disc(float diameterPx) {
     int n = Step(diameterPx);
-    auto& t = discs_[n];
-    if (!t) t = Make(n, false);
-    return t;
+    auto& s = discs_[n];
+    if (!s.texture) s.texture = Make(n, false);
+    return Use(s);
 }
 
 SDL_Texture* ShapeCache::Hole(float sizePx) {
     int n = Step(sizePx);
-    auto& t = holes_[n];
-    if (!t) t = Make(n, true);
-    return t;
+    auto& s = holes_[n];
+    if (!s.texture) s.texture = Make(n, true);
+    return Use(s);
 }
 
 SDL_Texture* ShapeCache::Swatch(Uint8 r, Uint8 g, Uint8 b) {
-    auto& t = swatches_[static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b];
-    if (t) return t;
+    auto& sw = swatches_[static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b];
+    if (sw.texture) return Use(sw);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSwatch, kSwatch, 32, SDL_PIXELFORMAT_RGB888);
     if (!s) return nullptr;
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
-    t = SDL_CreateTextureFromSurface(renderer_, s);
+    sw.texture = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);
-    if (t) {
+    if (sw.texture) {
         bytes_ += kSwatch * kSwatch * 4;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureBlendMode(sw.texture, SDL_BLENDMODE_BLEND);
     }
-    return t;
+    return Use(sw);
+}
+
+template <class Map>
+void ShapeCache::Drop(Map& shapes, long long before) {
+    for (auto it = shapes.begin(); it != shapes.end();) {
+        if (it->second.lastUse >= before) {
+            ++it;
+            continue;
+        }
+        if (SDL_Texture* t = it->second.texture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            bytes_ -= static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+            SDL_DestroyTexture(t);
+        }
+        it = shapes.erase(it);
+    }
+}
+
+void ShapeCache::Trim(long long frame) {
+    // The shapes drawn next are stamped with this frame; looked over every quarter second.
+    now_ = frame;
+    if (frame % 15 != 0) return;
+    for (auto* m : {&discs_, &holes_}) Drop(*m, frame - kUnusedFrames);
+    Drop(swatches_, frame - kUnusedFrames);
 }

@@ -6,7 +6,8 @@
 // White shapes drawn once and tinted when used: a disc (rounded corners,
 // particles without a sprite) and a square with a round hole (the cover of
 // the circular wipe). Sizes go up in steps, and the textures are scaled to fit.
-// And plain colour swatches.
+// And plain colour swatches. A shape unused for a while goes (the wipe's
+// large holes are drawn once a day).
 class ShapeCache {
 public:
     explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -24,12 +25,21 @@ public:
     static constexpr int kSwatch = 128;
     SDL_Texture* Swatch(Uint8 r, Uint8 g, Uint8 b);
     size_t bytes() const { return bytes_; }  // of the textures kept
+    // Before drawing `frame`: drops the shapes not drawn of late.
+    void Trim(long long frame);
 
 private:
+    struct Shape {
+        SDL_Texture* texture = nullptr;
+        long long lastUse = 0;
+    };
     SDL_Texture* Make(int size, bool hole);
+    SDL_Texture* Use(Shape& s);
+    template <class Map> void Drop(Map& shapes, long long before);
     static int Step(float px);
     SDL_Renderer* renderer_;
-    std::map<int, SDL_Texture*> discs_, holes_;
-    std::map<Uint32, SDL_Texture*> swatches_;  // by colour, 0xRRGGBB
+    std::map<int, Shape> discs_, holes_;
+    std::map<Uint32, Shape> swatches_;  // by colour, 0xRRGGBB
     size_t bytes_ = 0;
+    long long now_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -93,6 +94,7 @@ void SpriteCache::Clear() {
     textures_.clear();
     files_.clear();
     failed_.clear();
+    shown_.clear();
     bytes_ = 0;
 }
 
@@ -375,9 +377,25 @@ const SpriteCache::Texture* SpriteCache::Nearest(const std::string& id, Vec2 dra
     return best;
 }
 
+void SpriteCache::BeginScene() {
+    shown_.clear();
+    sceneBegan_ = true;
+    std::lock_guard<std::mutex> lk(mutex_);
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if ((*it)->ahead) {
+            jobs_.erase((*it)->plan.key);
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SpriteCache::Request(const std::string& id, float pixelScale, Vec2 drawPx) {
     Plan plan;
-    if (!MakePlan(id, pixelScale, drawPx, false, plan) || textures_.count(plan.key)) return;
+    if (!MakePlan(id, pixelScale, drawPx, false, plan)) return;
+    shown_.insert(plan.key);
+    if (textures_.count(plan.key)) return;
     std::lock_guard<std::mutex> lk(mutex_);
     if (!jobs_.count(plan.key)) Enqueue(plan, false);
 }
@@ -440,15 +458,27 @@ size_t SpriteCache::pending() const {
 
 void SpriteCache::Trim(long long frame) {
     now_ = std::max(now_, frame);
-    // Looked over every quarter second: over the budget, the textures longest
-    // unused go first, but none drawn in the last two seconds.
-    if (bytes_ <= kBudget || frame % 15 != 0) return;
+    // Right after a scene change, the textures the new scene does not show go
+    // unless drawn in this frame. Otherwise, looked over every quarter second:
+    // over the budget, among the textures not drawn in the last two seconds,
+    // those the scene did not ask for go first, then the longest unused.
+    // (Sprites of objects made later in a scene stay within the budget: they
+    // come back as the days go round.)
+    const bool sceneBegan = std::exchange(sceneBegan_, false);
+    if (!sceneBegan && (bytes_ <= kBudget || frame % 15 != 0)) return;
     std::vector<std::unordered_map<std::string, Texture>::iterator> unused;
-    for (auto it = textures_.begin(); it != textures_.end(); ++it)
-        if (it->second.lastUse + kUnusedFrames < frame) unused.push_back(it);
-    std::sort(unused.begin(), unused.end(), [](auto& a, auto& b) { return a->second.lastUse < b->second.lastUse; });
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        bool gone = sceneBegan && !shown_.count(it->first);
+        if (it->second.lastUse < (gone ? frame : frame - kUnusedFrames)) unused.push_back(it);
+    }
+    if (unused.empty()) return;
+    std::sort(unused.begin(), unused.end(), [&](auto& a, auto& b) {
+        bool as = shown_.count(a->first) != 0, bs = shown_.count(b->first) != 0;
+        return as != bs ? bs : a->second.lastUse < b->second.lastUse;
+    });
     for (auto it : unused) {
-        if (bytes_ <= kBudget) break;
+        bool gone = sceneBegan && !shown_.count(it->first);
+        if (bytes_ <= kBudget && !gone) break;
         bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
         SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);

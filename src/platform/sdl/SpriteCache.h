@@ -28,6 +28,8 @@
 // textures are made on the main thread, which alone may use the renderer.
 // Textures are kept within a budget (kBudget): what is asked for ahead is
 // rasterised only while it fits, and over it the textures longest unused go.
+// When the scene changes, the textures the new one does not ask for go at
+// once, whatever the budget (unless drawn in its first frame).
 class SpriteCache {
 public:
     explicit SpriteCache(SDL_Renderer* renderer);
@@ -74,6 +76,9 @@ public:
     // The ready texture of sprite `id` nearest in size to `drawPx`, drawn
     // stretched while the one of its own size is made; null when it has none.
     const Texture* Nearest(const std::string& id, Vec2 drawPx) const;
+    // A new scene: what it asks for (Request) is all it shows. Rasters of the
+    // last one still waiting for a thread are dropped; those it asks for again come after.
+    void BeginScene();
     // Queues the same raster for the background threads, made while it fits in the budget.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
     static constexpr size_t kBudget = 16u << 20;  // bytes of textures
@@ -86,7 +91,9 @@ public:
     size_t rasterised() const { return rasterised_; }
     size_t bytes() const { return bytes_; }
     size_t peakBytes() const { return peakBytes_; }
-    // Over the budget, drops the textures longest unused (none drawn of late).
+    // After drawing `frame`: drops, in a scene's first frame, the textures it
+    // does not ask for and does not draw, and over the budget the textures
+    // longest unused (none drawn of late), those it did not ask for first.
     void Trim(long long frame);
     void Clear();
 
@@ -135,6 +142,8 @@ private:
     std::unordered_map<std::string, Texture> textures_;
     std::unordered_map<std::string, std::filesystem::path> files_;
     std::unordered_set<std::string> failed_;
+    std::unordered_set<std::string> shown_;  // the rasters (keys) the scene asked for
+    bool sceneBegan_ = false;                 // since the last Trim
     size_t rasterised_ = 0, peakBytes_ = 0;
     std::atomic<size_t> bytes_{0};  // read by the threads, to keep what they make ahead within the budget
     long long now_ = 0;             // the latest frame drawn
