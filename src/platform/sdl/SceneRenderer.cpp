@@ -355,6 +355,21 @@ void SceneRenderer::DrawSliced(const SpriteCache::Texture& t, SDL_FRect r, SDL_R
         }
 }
 
+namespace {
+// Wide pictures are drawn in bands of 16 pixel rows, on a grid of the canvas
+// (whose top is `canvasY`), not of the picture: as a disc grows, each band's
+// fill only widens and its ends move, so little of it changes.
+constexpr int kBand = 16;
+template <class Each>
+void ForEachBand(const SDL_Rect& vis, int canvasY, Each each) {
+    const int top = vis.y - (((vis.y - canvasY) % kBand) + kBand) % kBand;
+    for (int y = top; y < vis.y + vis.h; y += kBand) {
+        const int y0 = std::max(y, vis.y);
+        each(SDL_Rect{vis.x, y0, vis.w, std::min(y + kBand, vis.y + vis.h) - y0});
+    }
+}
+}  // namespace
+
 void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r) {
     const SDL_Rect clip = list_.clip();
     SDL_Rect all = Snap(r), vis;
@@ -371,13 +386,7 @@ void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const S
     };
     // The raster row a pixel row's centre is sampled at (between two rows when not whole).
     auto rasterRow = [&](int py) { return static_cast<int>(std::floor((static_cast<float>(py) + 0.5f - r.y) / ky - 0.5f)); };
-    // Bands on a grid of the canvas, not of the picture: as a disc grows, each
-    // band's fill only widens and its ends move, so little of it changes.
-    constexpr int kBand = 16;
-    const int top = vis.y - (((vis.y - canvas_.y) % kBand) + kBand) % kBand;
-    for (int y = top; y < vis.y + vis.h; y += kBand) {
-        const int y0 = std::max(y, vis.y);
-        SDL_Rect band{vis.x, y0, vis.w, std::min(y + kBand, vis.y + vis.h) - y0};
+    ForEachBand(vis, canvas_.y, [&](const SDL_Rect& band) {
         // The plain pixels of every raster row the band samples, with a row to spare either side.
         int ry0 = std::clamp(rasterRow(band.y) - 1, 0, t.h - 1), ry1 = std::clamp(rasterRow(band.y + band.h - 1) + 2, 0, t.h - 1);
         int lo = 0, hi = t.w;
@@ -388,17 +397,14 @@ void SceneRenderer::DrawSpans(const SpriteCache::Texture& t, Color tint, const S
         // The pixel columns sampled only from those, a pixel to spare either side.
         int x0 = std::max(band.x, static_cast<int>(std::ceil(r.x + (static_cast<float>(lo) + 1.5f) * kx)) + 1);
         int x1 = std::min(band.x + band.w, static_cast<int>(std::floor(r.x + (static_cast<float>(hi) - 1.5f) * kx)) - 1);
-        if (x1 - x0 < kBand) {
-            stretched(band);
-            continue;
-        }
+        if (x1 - x0 < kBand) return stretched(band);
         stretched({band.x, band.y, x0 - band.x, band.h});
         stretched({x1, band.y, band.x + band.w - x1, band.h});
         list_.SetClip(clip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, 255);
         list_.Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)});
-    }
+    });
     list_.SetClip(clip);
 }
 
@@ -530,33 +536,23 @@ void SceneRenderer::DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Co
         if (x1 > x0)
             Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)}, c, 1);
     };
-    constexpr int kBand = 16;
-    const int top = vis.y - (((vis.y - canvas_.y) % kBand) + kBand) % kBand;
-    for (int y = top; y < vis.y + vis.h; y += kBand) {
-        const int y0 = std::max(y, vis.y);
-        const SDL_Rect band{vis.x, y0, vis.w, std::min(y + kBand, vis.y + vis.h) - y0};
+    ForEachBand(vis, canvas_.y, [&](const SDL_Rect& band) {
         // The band's rows nearest to and farthest from the centre.
         const float b0 = static_cast<float>(band.y), b1 = static_cast<float>(band.y + band.h);
         const float nearY = cy < b0 ? b0 - cy : cy > b1 ? cy - b1 : 0, farY = std::max(std::abs(b0 - cy), std::abs(b1 - cy));
         const int x0 = band.x, x1 = band.x + band.w;
         // Wholly outside the circle the cover is plain; wholly inside, nothing is drawn.
-        if (nearY >= radius + reach) {
-            fill(x0, x1, band);
-            continue;
-        }
+        if (nearY >= radius + reach) return fill(x0, x1, band);
         const float out = std::sqrt((radius + reach) * (radius + reach) - nearY * nearY);
         const int o0 = std::clamp(static_cast<int>(std::floor(cx - out)), x0, x1), o1 = std::clamp(static_cast<int>(std::ceil(cx + out)), x0, x1);
         fill(x0, o0, band);
         fill(o1, x1, band);
-        if (farY >= radius - reach) {
-            stretched(o0, o1, band);
-            continue;
-        }
+        if (farY >= radius - reach) return stretched(o0, o1, band);
         const float in = std::sqrt((radius - reach) * (radius - reach) - farY * farY);
         const int i0 = std::clamp(static_cast<int>(std::ceil(cx - in)), o0, o1), i1 = std::clamp(static_cast<int>(std::floor(cx + in)), o0, o1);
         stretched(o0, i0, band);
         stretched(i1, o1, band);
-    }
+    });
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha) {
