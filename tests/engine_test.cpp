@@ -9,10 +9,12 @@
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
+#include "platform/ui/SpriteInfo.h"
 
 namespace {
 std::vector<std::string> gLog;
@@ -595,4 +597,19 @@ TEST_F(EngineTest, DraggingAListScrollsItAndClicksNothing) {
     step(0, false, true);
     EXPECT_EQ(clicks, 1);
     EXPECT_NEAR(World::main().Find("View")->Get<ScrollView>()->offset, 30, 1e-3);
+}
+
+// Sizes and borders are read from the content folder in use: a test that
+// draws the fixtures' sprites must not leave their borders to the game's panels.
+TEST(SpriteInfoTest, SizesAndBordersFollowTheContentFolder) {
+    const std::filesystem::path before = Resources::Root();
+    Resources::SetRoot(std::filesystem::path(STREAMER_TEST_FIXTURES) / "sdl_content");
+    EXPECT_EQ(SpriteInfo::Slice("test/frame"), 5);
+    EXPECT_EQ(SpriteInfo::Slice("ui/panel"), 0);
+    EXPECT_GT(SpriteInfo::Size("test/disc").x, 0);
+    Resources::SetRoot(STREAMER_SOURCE_CONTENT);
+    EXPECT_EQ(SpriteInfo::Slice("test/frame"), 0);
+    EXPECT_EQ(SpriteInfo::Slice("ui/panel"), 20);
+    EXPECT_EQ(SpriteInfo::Size("test/disc").x, 0);
+    Resources::SetRoot(before);
 }

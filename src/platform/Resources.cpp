@@ -9,6 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path gRoot;
+unsigned gRootGeneration = 0;
 std::map<std::string, std::string> gOverrides;
 std::set<std::string> gForgotten;
 
@@ -25,7 +26,12 @@ std::string Slurp(const fs::path& p, bool& ok) {
 }
 }  // namespace
 
-void Resources::SetRoot(fs::path root) { gRoot = std::move(root); }
+void Resources::SetRoot(fs::path root) {
+    gRoot = std::move(root);
+    ++gRootGeneration;
+}
+
+unsigned Resources::RootGeneration() { return gRootGeneration; }
 
 const fs::path& Resources::Root() {
     if (gRoot.empty()) gRoot = FindDefaultRoot();

@@ -13,6 +13,8 @@ class Resources {
 public:
     static void SetRoot(std::filesystem::path root);
     static const std::filesystem::path& Root();
+    // Counts the changes of root, so that what was read from the old one is read again.
+    static unsigned RootGeneration();
     // The content folder of the running program: the installed one beside its
     // folder (bin/../share/streamer-days), else the source tree's above a build folder.
     static std::filesystem::path FindDefaultRoot();

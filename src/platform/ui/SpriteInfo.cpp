@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <cctype>
 #include <cstdlib>
 #include "platform/Log.h"
@@ -12,8 +13,29 @@ namespace {
 struct SpriteMeta {
     Vec2 size{0, 0};
 };
-std::map<std::string, SpriteMeta>& spriteCache() {
-    static std::map<std::string, SpriteMeta> m;
+// What was read of the content folder's sprites, dropped when the folder changes.
+struct Known {
+    unsigned generation = 0;
+    std::map<std::string, SpriteMeta> sizes;
+    std::optional<std::map<std::string, float>> slices;
+};
+Known& known() {
+    static Known k;
+    if (k.generation != Resources::RootGeneration()) k = Known{Resources::RootGeneration()};
+    return k;
+}
+
+std::map<std::string, float> ReadSlices() {
+    std::map<std::string, float> m;
+    std::ifstream in(Resources::Root() / "sprites" / "slices.json");
+    if (!in) return m;
+    try {
+        auto j = nlohmann::json::parse(in);
+        for (auto& [k, v] : j.items())
+            if (v.is_number()) m[k] = v.get<float>();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("content/sprites/slices.json: ") + e.what());
+    }
     return m;
 }
 
@@ -35,7 +57,7 @@ float SvgLength(const std::string& tag, const std::string& attribute) {
 }  // namespace
 
 Vec2 SpriteInfo::Size(const std::string& id) {
-    auto& cache = spriteCache();
+    auto& cache = known().sizes;
     if (auto it = cache.find(id); it != cache.end()) return it->second.size;
     SpriteMeta meta;
     auto path = Resources::FindSprite(id);
@@ -64,19 +86,8 @@ Vec2 SpriteInfo::Size(const std::string& id) {
 }
 
 float SpriteInfo::Slice(const std::string& id) {
-    static std::map<std::string, float> slices = [] {
-        std::map<std::string, float> m;
-        std::ifstream in(Resources::Root() / "sprites" / "slices.json");
-        if (!in) return m;
-        try {
-            auto j = nlohmann::json::parse(in);
-            for (auto& [k, v] : j.items())
-                if (v.is_number()) m[k] = v.get<float>();
-        } catch (const std::exception& e) {
-            Log::Error(std::string("content/sprites/slices.json: ") + e.what());
-        }
-        return m;
-    }();
-    auto it = slices.find(id);
-    return it == slices.end() ? 0 : it->second;
+    auto& slices = known().slices;
+    if (!slices) slices = ReadSlices();
+    auto it = slices->find(id);
+    return it == slices->end() ? 0 : it->second;
 }
