@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/Engine.h"
@@ -543,6 +544,50 @@ TEST(KeyValueStoreTest, ANewSaveIsMadeByItsFirstWrite) {
     ASSERT_TRUE(reader.Open(file));
     EXPECT_EQ(reader.GetInt("day"), 10);
     reader.Close();
+    std::filesystem::remove_all(dir);
+}
+
+// A save written on the store's thread: the game goes on at once, later writes
+// wait for the next flush, a failed write leaves its keys to the next one, and
+// closing waits for the disk.
+TEST(KeyValueStoreTest, ABackgroundFlushReachesTheDiskAndAFailedOneIsRetried) {
+    auto dir = std::filesystem::temp_directory_path() / ("sd-kv-bg-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::string file = (dir / "save.db").string();
+    auto stored = [&](const char* key) {
+        KeyValueStore reader;
+        EXPECT_TRUE(reader.Open(file));
+        auto v = reader.Get(key);
+        reader.Close();
+        return v;
+    };
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(file));
+    s.SetInt("day", 10);
+    s.SetString("games", "AAA");
+    setenv("STREAMER_TEST_SPLIT_FLUSH", "300", 1);  // a write that takes 300 ms
+    auto before = std::chrono::steady_clock::now();
+    s.FlushInBackground();
+    unsetenv("STREAMER_TEST_SPLIT_FLUSH");
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250)) << "the flush waited for the disk";
+    EXPECT_TRUE(s.writing());
+    s.SetInt("day", 11);  // during the write: kept for the next flush
+    EXPECT_EQ(s.GetInt("day"), 11);
+    EXPECT_FALSE(s.writeFailed());  // waits for the write
+    EXPECT_FALSE(s.writing());
+    EXPECT_EQ(stored("day"), KeyValueStore::Value{10});
+    EXPECT_EQ(stored("games"), KeyValueStore::Value{std::string("AAA")});
+
+    setenv("STREAMER_TEST_FAIL_FLUSH", "1", 1);
+    s.FlushInBackground();
+    unsetenv("STREAMER_TEST_FAIL_FLUSH");
+    EXPECT_TRUE(s.writeFailed());
+    EXPECT_EQ(stored("day"), KeyValueStore::Value{10});
+    s.SetString("late", "x");
+    s.FlushInBackground();
+    s.Close();  // waits for the write in flight
+    EXPECT_EQ(stored("day"), KeyValueStore::Value{11});
+    EXPECT_EQ(stored("late"), KeyValueStore::Value{std::string("x")});
     std::filesystem::remove_all(dir);
 }
 

@@ -244,6 +244,7 @@ bool KeyValueStore::Open(const std::string& file) {
 }
 
 void KeyValueStore::Close() {
+    Settle();
     if (db_ || unmade_) Flush();
     if (db_) {
         sqlite3_close(db_);
@@ -321,7 +322,7 @@ std::string ContentJson(const std::map<std::string, KeyValueStore::Value>& value
 }
 }  // namespace
 
-bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit) {
+bool KeyValueStore::WriteKeys(bool clear, RowIt first, RowIt last, bool failAtCommit) {
     bool ok = Exec("BEGIN IMMEDIATE;");
     if (ok && unmade_) ok = Exec(kSchema) && Exec(kFormatPragma);
     if (ok && clear) ok = Exec("DELETE FROM kv;");
@@ -330,17 +331,15 @@ bool KeyValueStore::WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool fail
         ok = sqlite3_prepare_v2(db_, "INSERT OR REPLACE INTO kv (key, kind, ival, sval) VALUES (?, ?, ?, ?)", -1,
                                 &st, nullptr) == SQLITE_OK;
         for (auto it = first; ok && it != last; ++it) {
-            auto vit = values_.find(it->first);
-            if (vit == values_.end()) continue;
             sqlite3_bind_text(st, 1, it->first.c_str(), -1, SQLITE_TRANSIENT);
-            if (auto* iv = std::get_if<int32_t>(&vit->second)) {
+            if (auto* iv = std::get_if<int32_t>(&it->second)) {
                 sqlite3_bind_int(st, 2, 0);
                 sqlite3_bind_int64(st, 3, *iv);
                 sqlite3_bind_null(st, 4);
             } else {
                 sqlite3_bind_int(st, 2, 1);
                 sqlite3_bind_null(st, 3);
-                sqlite3_bind_text(st, 4, std::get<std::string>(vit->second).c_str(), -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(st, 4, std::get<std::string>(it->second).c_str(), -1, SQLITE_TRANSIENT);
             }
             ok = sqlite3_step(st) == SQLITE_DONE;
             sqlite3_reset(st);
@@ -365,6 +364,7 @@ std::function<void()> gWrittenHook;
 void KeyValueStore::SetWrittenHook(std::function<void()> hook) { gWrittenHook = std::move(hook); }
 
 void KeyValueStore::Refuse(const std::string& why) {
+    Settle();
     if (db_) {
         sqlite3_close(db_);
         db_ = nullptr;
@@ -376,45 +376,96 @@ void KeyValueStore::Refuse(const std::string& why) {
     cleared_ = false;
 }
 
+KeyValueStore::Batch KeyValueStore::TakeBatch() {
+    Batch b;
+    b.clear = cleared_;
+    for (const auto& [key, _] : dirty_)
+        if (auto it = values_.find(key); it != values_.end()) b.rows.emplace_back(key, it->second);
+    if (const char* log = TestSwitch("STREAMER_TEST_FLUSH_LOG")) {
+        b.log = log;
+        AppendFlushLog(log, "begin " + ContentJson(values_));
+    }
+    b.fail = TestSwitch("STREAMER_TEST_FAIL_FLUSH") != nullptr;
+    if (const char* split = TestSwitch("STREAMER_TEST_SPLIT_FLUSH")) {
+        const int ms = std::atoi(split);
+        b.splitMs = ms <= 1 ? 200 : ms;
+    }
+    cleared_ = false;
+    dirty_.clear();
+    return b;
+}
+
+bool KeyValueStore::Write(const Batch& b) {
+    if (unmade_ && !db_ && !Make()) {
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        if (!b.log.empty()) AppendFlushLog(b.log.c_str(), "fail");
+        return false;
+    }
+    bool ok;
+    if (b.splitMs > 0 && b.rows.size() >= 2) {
+        // A save torn on purpose: two transactions with a pause between them.
+        auto middle = b.rows.begin() + static_cast<std::ptrdiff_t>(b.rows.size() / 2);
+        ok = WriteKeys(b.clear, b.rows.begin(), middle, b.fail);
+        if (ok) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(b.splitMs));
+            ok = WriteKeys(false, middle, b.rows.cend(), b.fail);
+        }
+    } else {
+        ok = WriteKeys(b.clear, b.rows.cbegin(), b.rows.cend(), b.fail);
+    }
+    if (!b.log.empty()) AppendFlushLog(b.log.c_str(), ok ? "commit" : "fail");
+    return ok;
+}
+
+bool KeyValueStore::Finish(const Batch& b, bool ok) {
+    if (!ok) {
+        if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
+        writeFailed_ = true;
+        // Still to be written, unless written again or deleted since.
+        cleared_ = cleared_ || b.clear;
+        for (const auto& [key, _] : b.rows) dirty_.emplace(key, true);
+        return false;
+    }
+    writeFailed_ = false;
+    if (gWrittenHook) gWrittenHook();
+    return true;
+}
+
+void KeyValueStore::Settle() {
+    if (!writing_.valid()) return;
+    const bool ok = writing_.get();
+    Batch b = std::move(inFlight_);
+    inFlight_ = {};
+    Finish(b, ok);
+}
+
+bool KeyValueStore::writing() const {
+    return writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 bool KeyValueStore::Flush() {
+    Settle();
     if (!db_ && !unmade_) {
         // Nothing can reach a disk; the values stay in memory.
         writeFailed_ = !file_.empty();
         return false;
     }
     if (!cleared_ && dirty_.empty()) return true;
-    if (unmade_ && !db_ && !Make()) {
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
-        if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
-        writeFailed_ = true;
-        return false;
+    Batch b = TakeBatch();
+    return Finish(b, Write(b));
+}
+
+void KeyValueStore::FlushInBackground() {
+#ifdef __EMSCRIPTEN__
+    Flush();  // no threads in the browser
+#else
+    Settle();
+    if ((!db_ && !unmade_) || (!cleared_ && dirty_.empty())) {
+        Flush();
+        return;
     }
-    const char* log = TestSwitch("STREAMER_TEST_FLUSH_LOG");
-    if (log) AppendFlushLog(log, "begin " + ContentJson(values_));
-    const bool fail = TestSwitch("STREAMER_TEST_FAIL_FLUSH") != nullptr;
-    bool ok;
-    if (const char* split = TestSwitch("STREAMER_TEST_SPLIT_FLUSH"); split && dirty_.size() >= 2) {
-        // A save torn on purpose: two transactions with a pause between them.
-        auto middle = std::next(dirty_.begin(), static_cast<std::ptrdiff_t>(dirty_.size() / 2));
-        ok = WriteKeys(cleared_, dirty_.begin(), middle, fail);
-        if (ok) {
-            int ms = std::atoi(split);
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms <= 1 ? 200 : ms));
-            ok = WriteKeys(false, middle, dirty_.cend(), fail);
-        }
-    } else {
-        ok = WriteKeys(cleared_, dirty_.cbegin(), dirty_.cend(), fail);
-    }
-    if (log) AppendFlushLog(log, ok ? "commit" : "fail");
-    if (!ok) {
-        if (!writeFailed_) Log::Error("could not write the save: " + lastError_);
-        writeFailed_ = true;
-        return false;
-    }
-    writeFailed_ = false;
-    cleared_ = false;
-    dirty_.clear();
-    if (gWrittenHook) gWrittenHook();
-    return true;
+    inFlight_ = TakeBatch();
+    writing_ = std::async(std::launch::async, [this] { return Write(inFlight_); });
+#endif
 }

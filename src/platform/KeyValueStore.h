@@ -1,16 +1,22 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 
 // The key-value store of the player's data, on SQLite. Integer and text entries.
 // A value is visible at once; writes reach the disk on Flush, in one transaction,
-// and when the store closes normally.
+// and when the store closes normally. FlushInBackground hands the same transaction
+// to a thread of its own, so that the frame does not wait for the disk: until it
+// ends (writing()), what comes of it (writeFailed, the file, lastError) is asked
+// by waiting for it, as are Flush, Close and Open; a failed one leaves its keys to
+// the next flush.
 //
 // Switches for the fault tests, read from the environment at every flush:
 //   STREAMER_TEST_FAIL_FLUSH=1     every flush fails as on a full disk; its transaction is rolled back
@@ -36,11 +42,20 @@ public:
     // the file and the reason.
     bool Open(const std::string& file);
     void Close();  // flushes, then forgets the file
-    bool isOpen() const { return db_ != nullptr || unmade_; }
+    bool isOpen() {
+        Settle();
+        return db_ != nullptr || unmade_;
+    }
     const std::string& file() const { return file_; }
-    const std::string& lastError() const { return lastError_; }
+    const std::string& lastError() {
+        Settle();
+        return lastError_;
+    }
     // Whether the latest flush failed (a full disk, a read-only folder).
-    bool writeFailed() const { return writeFailed_; }
+    bool writeFailed() {
+        Settle();
+        return writeFailed_;
+    }
     // Whether Open refused the file because a newer version of the game wrote it.
     bool newerFormat() const { return newerFormat_; }
 
@@ -52,6 +67,10 @@ public:
     std::optional<Value> Get(const std::string& key) const;
     void DeleteAll();
     bool Flush();
+    // As Flush, on the writer thread (where the platform has threads; else at once).
+    void FlushInBackground();
+    // Whether a background flush is still on its way to the disk.
+    bool writing() const;
     // The platform will keep nothing (a browser that refuses storage): the
     // values stay in memory and every flush fails, as on a read-only disk.
     void Refuse(const std::string& why);
@@ -73,9 +92,25 @@ private:
     bool ReadAll();       // every row into values_
     bool OpenReadOnly();  // file_ for reading only
     int ReadFormat();     // the file's layout version, -1 when it cannot be read; flags a newer one
-    // One transaction: the optional clear, then the dirty keys in [first, last).
-    using DirtyIt = std::map<std::string, bool>::const_iterator;
-    bool WriteKeys(bool clear, DirtyIt first, DirtyIt last, bool failAtCommit);
+    // What one flush writes, taken from the values when it begins.
+    struct Batch {
+        bool clear = false;
+        std::vector<std::pair<std::string, Value>> rows;
+        std::string log;  // STREAMER_TEST_FLUSH_LOG's file, or empty
+        bool fail = false;
+        int splitMs = 0;  // STREAMER_TEST_SPLIT_FLUSH's pause, or 0
+    };
+    Batch TakeBatch();
+    // Writes a batch to the file (made when missing); the only part that runs on
+    // the writer thread, which alone touches db_, unmade_ and lastError_ meanwhile.
+    bool Write(const Batch& batch);
+    // The end of a flush, on the game's thread: the outcome noted, a failed batch's keys dirty again.
+    bool Finish(const Batch& batch, bool ok);
+    // Waits for a background flush and takes its outcome.
+    void Settle();
+    // One transaction: the optional clear, then the rows in [first, last).
+    using RowIt = std::vector<std::pair<std::string, Value>>::const_iterator;
+    bool WriteKeys(bool clear, RowIt first, RowIt last, bool failAtCommit);
     sqlite3* db_ = nullptr;
     std::string file_;
     std::string lastError_;
@@ -86,4 +121,7 @@ private:
     std::map<std::string, std::string> unreadable_;
     bool cleared_ = false;                 // DeleteAll since the last flush
     std::map<std::string, bool> dirty_;    // keys written since the last flush
+    // The flush under way on the writer thread, and what it writes.
+    std::future<bool> writing_;
+    Batch inFlight_;
 };

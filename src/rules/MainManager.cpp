@@ -111,7 +111,7 @@ Seq MainManager::DayStart() {
     if (SoundManager::main) SoundManager::main->PlayBGM(SoundManager::ID::main);
     // A save that could not be written, or one from a newer version that is left
     // alone, is told once, in the game's words.
-    const KeyValueStore& store = KeyValueStore::main();
+    KeyValueStore& store = KeyValueStore::main();
     if ((store.writeFailed() || store.newerFormat()) && !saveFailShown_) {
         saveFailShown_ = true;
         if (SceneObject* o = saveFailed.get())
@@ -234,6 +234,8 @@ Seq MainManager::ToDay() {
 Seq MainManager::Saving() {
     Show(saving, true);
     co_await WaitSeconds{3};
+    // "Saving…" stays until the save is on the disk.
+    while (KeyValueStore::main().writing()) co_await NextFrame{};
     Show(saving, false);
 }
 

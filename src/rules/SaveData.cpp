@@ -130,7 +130,8 @@ void SaveData::Save() {
     store().SetString("dayHistory", PrefsUtility::Serialize(dayHistory));
     store().SetString("gameHistory", PrefsUtility::Serialize(gameHistory));
     SaveOption();
-    store().Flush();
+    // Written on the store's own thread: the day goes on while the disk syncs.
+    store().FlushInBackground();
 }
 
 void SaveData::LoadOption() {
@@ -155,7 +156,7 @@ void SaveData::DeleteSave() {
     store().SetInt("se", se);
     store().SetInt("language", language);
     store().SetInt("quick", quick);
-    store().Flush();
+    store().FlushInBackground();
 }
 
 void SaveData::UpdateAll() {
