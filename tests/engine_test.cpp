@@ -225,6 +225,55 @@ TEST_F(EngineTest, AnEventSystemSwitchedOnOrAddedLaterTakesTaps) {
     EXPECT_EQ(gLog, (std::vector<std::string>{"click", "click"}));
 }
 
+// What a bot finds under its finger before a frame is what the frame's dispatch hits,
+// unless the tree changed in between; nothing found is kept into the next frame.
+TEST_F(EngineTest, AHitTestSeesTheTreeAsItIsNow) {
+    struct Press : BehaviourOf<Press> {
+        bool TakesPointer() const override { return true; }
+        void OnPointerDown() override {
+            gLog.push_back("down");
+            object()->rect.anchoredPosition.x += 300;  // out from under the finger
+        }
+    };
+    SceneObject* button = nullptr;
+    SceneObject* cover = nullptr;
+    BuildScene([&](World& w) {
+        w.CreateRoot("EventSystem")->Add<EventSystem>();
+        button = w.CreateRoot("button");
+        button->Add<Image>();
+        button->Add<Press>();
+        cover = w.CreateRoot("cover");
+        cover->Add<Image>();
+        cover->SetActive(false);
+    });
+    const Vec2 at = button->WorldRect().Center();
+    Frames(1);
+    Finger finger;
+    auto frame = [&](const std::function<void()>& look) {
+        StepFrame(1.0f / 60, [&](float) {
+            finger.Step();
+            look();
+            return true;
+        });
+    };
+    // The cover is shown after the bot looked: the press lands on the cover.
+    frame([&] {
+        EXPECT_EQ(EventSystem::HitTest(at), button);
+        cover->SetActive(true);
+        finger.Tap(at);
+    });
+    frame([] {});
+    EXPECT_TRUE(gLog.empty());
+    // The press moves the button away: the next frame finds nothing there.
+    cover->SetActive(false);
+    frame([&] {
+        EXPECT_EQ(EventSystem::HitTest(at), button);
+        finger.Tap(at);
+    });
+    frame([&] { EXPECT_EQ(EventSystem::HitTest(at), nullptr); });
+    EXPECT_EQ(gLog, (std::vector<std::string>{"down"}));
+}
+
 TEST_F(EngineTest, RefsTurnNullWhenTheTargetIsDestroyedAndCopiesPointIntoTheCopy) {
     struct Holder : BehaviourOf<Holder> {
         Ref<SceneObject> inner;

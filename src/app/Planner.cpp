@@ -156,47 +156,78 @@ StudyTable StudyGains() {
     return gains;
 }
 
-// The study option that lifts a game's odds the most.
-int BestStudy(const DataGames::Data& d, const double abilities[6], const Tactics& t, const StudyTable& gains) {
-    int best = -1;
+// The study option that lifts a game's odds the most, and the odds it brings (-1: none lifts them).
+struct Study {
+    int option = -1;
+    double rate = 0;
+};
+Study BestStudy(const DataGames::Data& d, const double abilities[6], double rate, const Tactics& t,
+                const StudyTable& gains) {
+    Study best;
     double bestLift = 0;
     for (int o = 0; o < 6; ++o) {
         if (!t.StudyAllowed(o)) continue;
         double after[6];
         for (int i = 0; i < 6; ++i) after[i] = abilities[i] + gains[o][i];
-        double l = Rate(d, after) - Rate(d, abilities);
+        double r = Rate(d, after);
+        double l = r - rate;
         if (l > bestLift + 1e-9) {
             bestLift = l;
-            best = o;
+            best = {o, r};
         }
     }
     return best;
 }
 
 // How many study days bring a game to the odds wanted, studying greedily (99: never).
-int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted, const Tactics& t) {
-    const StudyTable gains = StudyGains();
+int StudyDays(const DataGames::Data& d, const double abilities[6], double wanted, const Tactics& t,
+              const StudyTable& gains) {
     double a[6];
     std::copy(abilities, abilities + 6, a);
+    double rate = Rate(d, a);
     for (int days = 0; days < 40; ++days) {
-        if (Rate(d, a) >= wanted) return days;
-        int o = BestStudy(d, a, t, gains);
-        if (o < 0) return 99;
-        for (int i = 0; i < 6; ++i) a[i] += gains[o][i];
+        if (rate >= wanted) return days;
+        Study s = BestStudy(d, a, rate, t, gains);
+        if (s.option < 0) return 99;
+        for (int i = 0; i < 6; ++i) a[i] += gains[s.option][i];
+        rate = s.rate;
     }
     return 99;
 }
 
-// What a game's demand is worth over streaming stale games, less the study days that bring it
-// to the odds wanted, each costing a day's baseline; minus infinity when it never gets there.
-double DemandValue(const DataGames::Data& d, int demand, const double abilities[6], double wanted,
-                   const Tactics& t, double base) {
-    int days = StudyDays(d, abilities, wanted, t);
-    if (days >= 99) return -std::numeric_limits<double>::infinity();
-    double value = -days * base;
-    for (int k = demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
-    return value;
-}
+// One day's reckoning: the study days of a game toward the odds wanted depend on
+// neither its demand nor the day's baseline, so each game's are worked out once.
+class Reckoning {
+public:
+    Reckoning(const double abilities[6], double wanted, const Tactics& t)
+        : abilities_(abilities), wanted_(wanted), tactics_(t), gains_(StudyGains()) {}
+    const StudyTable& gains() const { return gains_; }
+
+    int StudyDaysOf(int32_t id, const DataGames::Data& d) {
+        auto at = std::lower_bound(days_.begin(), days_.end(), id,
+                                   [](const std::pair<int32_t, int>& e, int32_t k) { return e.first < k; });
+        if (at == days_.end() || at->first != id)
+            at = days_.insert(at, {id, StudyDays(d, abilities_, wanted_, tactics_, gains_)});
+        return at->second;
+    }
+
+    // What a game's demand is worth over streaming stale games, less the study days that bring it
+    // to the odds wanted, each costing a day's baseline; minus infinity when it never gets there.
+    double DemandValue(int32_t id, const DataGames::Data& d, int demand, double base) {
+        int days = StudyDaysOf(id, d);
+        if (days >= 99) return -std::numeric_limits<double>::infinity();
+        double value = -days * base;
+        for (int k = demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+        return value;
+    }
+
+private:
+    const double* abilities_;
+    double wanted_;
+    const Tactics& tactics_;
+    StudyTable gains_;
+    std::vector<std::pair<int32_t, int>> days_;  // by game id
+};
 
 }  // namespace
 
@@ -208,6 +239,7 @@ Plan PlanDay(const Tactics& tactics) {
     const double E = static_cast<double>(SaveData::enrollment);
     double abilities[6];
     Abilities(abilities);
+    Reckoning reckon(abilities, kGood, tactics);
 
     // What a stale game (no demand left) brings at full odds: the baseline of a day.
     double stale = 1e9;
@@ -246,7 +278,7 @@ Plan PlanDay(const Tactics& tactics) {
             readyGain = gain;
         }
         if (rate < kGood) {
-            double value = DemandValue(d, dem, abilities, kGood, tactics, base);
+            double value = reckon.DemandValue(id, d, dem, base);
             if (value > targetValue) {
                 target = id;
                 targetValue = value;
@@ -280,7 +312,7 @@ Plan PlanDay(const Tactics& tactics) {
         int n = 0;
         for (const auto& [id, d] : DataGames::data()) {
             if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            sum += std::max(0.0, DemandValue(d, d.demand, abilities, kGood, tactics, stale));
+            sum += std::max(0.0, reckon.DemandValue(id, d, d.demand, stale));
             ++n;
         }
         if (n == 0) continue;
@@ -307,7 +339,8 @@ Plan PlanDay(const Tactics& tactics) {
     } else if (ready >= 0) {
         set(0, 0, ready);
     } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
-        set(1, BestStudy(DataGames::Get(target), abilities, tactics, StudyGains()));
+        const auto& d = DataGames::Get(target);
+        set(1, BestStudy(d, abilities, Rate(d, abilities), tactics, reckon.gains()).option);
     } else if (shopOption >= 0) {
         set(3, shopOption);
     } else if (best >= 0) {

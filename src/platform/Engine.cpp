@@ -21,13 +21,18 @@ void ResetEngine() {
     Time::Reset();
     Input::BeginFrame();
     Input::pointerPresent = Input::pointerHeld = false;
+    EventSystem::HoldStill(false);
 }
 
 bool StepFrame(Backend& backend, const std::function<bool(float)>& feed) {
     Input::BeginFrame();
     if (!backend.PollEvents()) return false;
     float dt = backend.FrameTime();
-    if (feed && !feed(dt)) return false;
+    EventSystem::HoldStill(true);
+    if (feed && !feed(dt)) {
+        EventSystem::HoldStill(false);  // no frame follows
+        return false;
+    }
     World::main().Frame(dt);
     backend.Present();
     return true;

@@ -13,14 +13,12 @@ World& World::main() {
 
 // ---- Guarding steps: a failure stops the step, never the game.
 
+void World::LogFailure(const std::string& where, const char* what) {
+    Log::Error(where + ": " + (what ? what : "unknown failure"));
+}
+
 void World::Guard(const std::string& where, const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(where + ": " + e.what());
-    } catch (...) {
-        Log::Error(where + ": unknown failure");
-    }
+    GuardAt([&] { return where; }, fn);
 }
 
 void World::RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)()) {

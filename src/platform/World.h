@@ -97,8 +97,20 @@ public:
     }
     void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
     static void Guard(const std::string& where, const std::function<void()>& fn);
+    // The same, with the place worked out only for a failure (`where()` gives it).
+    template <class Where, class Fn>
+    static void GuardAt(const Where& where, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            LogFailure(where(), e.what());
+        } catch (...) {
+            LogFailure(where(), nullptr);
+        }
+    }
 
 private:
+    static void LogFailure(const std::string& where, const char* what);
     void BeginBuild() { ++buildDepth_; }
     void EndBuild(SceneObject* top);
     void Enter(const std::vector<Behaviour*>& bs);

@@ -3,11 +3,23 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Time.h"
 #include "platform/World.h"
 
 namespace {
 Ref<EventSystem> gCurrent;
 std::vector<Ref<EventSystem>> gAll;  // in the order they were made
+
+// From a frame's input poll to its dispatch nothing in the tree moves (the bot and
+// the scripts only look), so the object found at a point is kept for that while:
+// a bot's tap is then one walk of the tree, not two, on the frame it goes down.
+struct StillHit {
+    long long frame = -1;  // the frame count at the poll; the dispatch comes one frame on
+    bool kept = false;
+    Vec2 at{};
+    unsigned long long tree = 0;
+    SceneObject* hit = nullptr;
+} gStill;
 
 void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
     if (!o->activeInHierarchy() || o->destroyed()) return;
@@ -28,7 +40,7 @@ void Send(SceneObject* o, Fn fn) {
     for (auto& b : o->behaviours())
         if (b->TakesPointer() && b->isActiveAndEnabled()) bs.emplace_back(b.get());
     for (auto& r : bs)
-        if (Behaviour* b = r.get()) World::Guard("pointer event on " + o->Path(), [&] { fn(b); });
+        if (Behaviour* b = r.get()) World::GuardAt([o] { return "pointer event on " + o->Path(); }, [&] { fn(b); });
 }
 
 SceneObject* Receiver(SceneObject* hit) {
@@ -60,11 +72,19 @@ void EventSystem::OnDisable() {
     if (gCurrent.get() == this) gCurrent = nullptr;
 }
 
-SceneObject* EventSystem::HitTest(Vec2 p) {
+void EventSystem::HoldStill(bool still) { gStill = {.frame = still ? Time::frameCount : -1}; }
+
+SceneObject* EventSystem::Hit(Vec2 p, bool still) {
+    const unsigned long long tree = World::main().treeVersion();
+    if (still && gStill.kept && gStill.at.x == p.x && gStill.at.y == p.y && gStill.tree == tree) return gStill.hit;
     SceneObject* best = nullptr;
     for (auto& r : World::main().roots()) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best);
-    return best ? Receiver(best) : nullptr;
+    SceneObject* hit = best ? Receiver(best) : nullptr;
+    if (still) gStill = {.frame = gStill.frame, .kept = true, .at = p, .tree = tree, .hit = hit};
+    return hit;
 }
+
+SceneObject* EventSystem::HitTest(Vec2 p) { return Hit(p, gStill.frame >= 0 && gStill.frame == Time::frameCount); }
 
 bool EventSystem::Reaches(const SceneObject* o) {
     if (!o || !o->activeInHierarchy()) return false;
@@ -78,9 +98,11 @@ bool EventSystem::Reaches(const SceneObject* o) {
 
 void EventSystem::Dispatch() {
     EventSystem* es = Current();
+    const bool still = gStill.frame >= 0 && gStill.frame + 1 == Time::frameCount;
+    SceneObject* target =
+        es && (Input::pointerPresent || Input::pointerDown || Input::pointerUp) ? Hit(Input::pointer, still) : nullptr;
+    gStill = {};  // the handlers below may move anything
     if (!es) return;
-    SceneObject* target = Input::pointerPresent || Input::pointerDown || Input::pointerUp ? HitTest(Input::pointer)
-                                                                                          : nullptr;
     if (target != es->hover_.get()) {
         if (SceneObject* h = es->hover_.get()) Send(h, [](Behaviour* b) { b->OnPointerExit(); });
         es->hover_ = target;

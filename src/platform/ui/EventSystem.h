@@ -10,6 +10,10 @@ public:
     EventSystem() { Enrol(); }
     EventSystem(const EventSystem& o) : BehaviourOf<EventSystem>(o), hover_(o.hover_), pressed_(o.pressed_) { Enrol(); }
     static void Dispatch();  // runs in the input phase of every frame
+    // true: from now until the next frame's dispatch the tree stands still (a frame's
+    // input poll, then bots and scripts that only look), so a hit test may keep what
+    // it found; false: it may move again.
+    static void HoldStill(bool still);
     // The object that takes pointer events at a canvas point, if any.
     static SceneObject* HitTest(Vec2 canvasPoint);
     // Whether a tap at the object's centre reaches it: the object that takes it
@@ -27,6 +31,8 @@ private:
     Ref<SceneObject> hover_;
     Ref<SceneObject> pressed_;
     static EventSystem* Current();
+    // A hit test; `still` while the tree stands still, when what was found at the point is kept.
+    static SceneObject* Hit(Vec2 canvasPoint, bool still);
     // Every event system made, so that finding the active one walks no tree.
     void Enrol();
 };
