@@ -366,8 +366,13 @@ void LocalAdClient::PlayerClickedBanner() {
 
 void LocalAdClient::Tick(float realDt) {
     std::erase_if(loaders_, [](const std::weak_ptr<Loader>& w) { return w.expired(); });
-    // Copy: a load that ends may lead to new advert objects.
-    auto loaders = loaders_;
+    // Copy (a load that ends may lead to new advert objects), only while one loads:
+    // this runs every frame.
+    auto loading = [](const std::weak_ptr<Loader>& w) {
+        auto l = w.lock();
+        return l && l->state == Loader::State::Loading;
+    };
+    auto loaders = std::any_of(loaders_.begin(), loaders_.end(), loading) ? loaders_ : decltype(loaders_){};
     for (auto& w : loaders) {
         auto l = w.lock();
         if (!l || l->state != Loader::State::Loading) continue;

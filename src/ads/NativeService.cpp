@@ -7,13 +7,13 @@ void MainThreadContext::Post(std::function<void()> fn) {
 
 int MainThreadContext::Drain() {
     if (!IsOwnerThread()) return 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Asked every frame: an empty queue is left as it is, and no other is made (a deque
+    // allocates even when empty).
+    if (queue_.empty()) return 0;
     std::deque<std::function<void()>> now;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        // Asked every frame: an empty queue is left as it is (a deque allocates even when empty).
-        if (queue_.empty()) return 0;
-        now.swap(queue_);
-    }
+    now.swap(queue_);
+    lock.unlock();
     int n = 0;
     for (auto& fn : now) {
         if (fn) fn();

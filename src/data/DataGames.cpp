@@ -107,7 +107,7 @@ int32_t DataGames::GetSuccessRate(int32_t gameID) {
 
 int32_t DataGames::GetSuccessRateShop() {
     // Only whether anything is left: the chance is shown on every render, which must not draw.
-    if (ShopItems().empty()) {
+    if (!AnyShopItem()) {
         Log::Write("売り切れ");
         return 0;
     }
@@ -133,13 +133,23 @@ bool DataGames::FitsShop(int option, const Data& d) {
     return in(d.difficulty) && in(d.demand);
 }
 
+namespace {
+bool OnShelf(int32_t id, const DataGames::Data& d) {
+    return DataGames::FitsShop(MainManager::actactIndex, d) &&
+           std::find(SaveData::games.begin(), SaveData::games.end(), id) == SaveData::games.end();
+}
+}  // namespace
+
 std::vector<int32_t> DataGames::ShopItems() {
     std::vector<int32_t> fits;
-    for (const auto& [id, d] : data()) {
-        if (std::find(SaveData::games.begin(), SaveData::games.end(), id) != SaveData::games.end()) continue;
-        if (FitsShop(MainManager::actactIndex, d)) fits.push_back(id);
-    }
+    for (const auto& [id, d] : data())
+        if (OnShelf(id, d)) fits.push_back(id);
     return fits;
+}
+
+bool DataGames::AnyShopItem() {
+    const auto& all = data();
+    return std::any_of(all.begin(), all.end(), [](const auto& e) { return OnShelf(e.first, e.second); });
 }
 
 int32_t DataGames::GetShopItemList() {

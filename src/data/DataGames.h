@@ -37,6 +37,8 @@ public:
     // The games the shop option `MainManager::actactIndex` can still find, and one of them drawn (-1 for none).
     static std::vector<int32_t> ShopItems();
     static int32_t GetShopItemList();
+    // Whether ShopItems has any (asked on every render of the shop's chance).
+    static bool AnyShopItem();
 
     // One data row (id and the 13 fields) as a record; throws CsvError naming the file and line.
     static std::pair<int32_t, Data> ParseRow(const CsvRow& row);

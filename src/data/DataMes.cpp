@@ -103,9 +103,9 @@ std::string DataMes::Resolve(const std::string& raw) const {
     // render rather than on the day its message first shows. Only the words a
     // message holds are written out: a render is on most frames of a count.
     struct Figures {
-        int64_t day, goalDay, goalDayParam, target, localNum;
+        int64_t day, goalDay, target, localNum;
     };
-    const Figures figures{SaveData::day, SaveData::goalDay(), DataParam::Int(21 + g), DataParam::Long(1 + g), localNum};
+    const Figures figures{SaveData::day, DataParam::Int(21 + g), DataParam::Long(1 + g), localNum};
     // The action of the day: its power cost, its chance and, for a stream, the game.
     std::optional<std::string> need, rate, name;
     switch (MainManager::actType) {
@@ -132,7 +132,7 @@ std::string DataMes::Resolve(const std::string& raw) const {
         {"[power]", [](const Figures&) { return std::to_string(SaveData::power); }},
         {"[day]", [](const Figures& f) { return std::to_string(f.day + 1); }},
         {"[left_day]", [](const Figures& f) { return std::to_string(f.goalDay - f.day); }},
-        {"[goal_day]", [](const Figures& f) { return std::to_string(f.goalDayParam); }},
+        {"[goal_day]", [](const Figures& f) { return std::to_string(f.goalDay); }},
         {"[left_unit]", [](const Figures& f) { return NumText::Kanketa(Minus(f.target, SaveData::enrollment)); }},
         {"[target_unit]", [](const Figures& f) { return NumText::Kanketa(f.target); }},
         {"[games_number]", [](const Figures&) { return std::to_string(SaveData::games.size()); }},

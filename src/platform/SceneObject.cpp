@@ -10,6 +10,20 @@ namespace {
 constexpr float kCanvasW = 360, kCanvasH = 640;
 }
 
+void RefMap::Seal() {
+    auto byFrom = [](const Entry& a, const Entry& b) { return std::less<const void*>{}(a.from, b.from); };
+    std::stable_sort(entries_.begin(), entries_.end(), byFrom);
+    // A part added twice maps to where it was added last.
+    auto same = [](const Entry& a, const Entry& b) { return a.from == b.from; };
+    entries_.erase(entries_.begin(), std::unique(entries_.rbegin(), entries_.rend(), same).base());
+}
+
+const RefMap::Entry* RefMap::Lookup(const void* from) const {
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), from,
+                               [](const Entry& e, const void* f) { return std::less<const void*>{}(e.from, f); });
+    return at != entries_.end() && at->from == from ? &*at : nullptr;
+}
+
 SceneObject::~SceneObject() {
     // Children first, then behaviours: the order a tree is taken apart.
     children_.clear();

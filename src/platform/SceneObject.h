@@ -27,13 +27,23 @@ public:
     template <class T>
     void operator()(Ref<T>& r) const {
         if (!r) return;
-        auto it = map_.find(static_cast<const void*>(r.raw()));
-        if (it != map_.end()) r = Ref<T>::FromRaw(static_cast<T*>(const_cast<void*>(it->second.first)), it->second.second);
+        if (const Entry* e = Lookup(r.raw())) r = Ref<T>::FromRaw(static_cast<T*>(const_cast<void*>(e->to)), e->life);
     }
-    void Add(const void* from, const void* to, std::weak_ptr<char> life) { map_[from] = {to, std::move(life)}; }
+    void Add(const void* from, const void* to, std::weak_ptr<char> life) {
+        entries_.push_back({from, to, std::move(life)});
+    }
+    // Call once every part is added, before the first look-up.
+    void Seal();
 
 private:
-    std::unordered_map<const void*, std::pair<const void*, std::weak_ptr<char>>> map_;
+    // A copy holds a few parts: a sorted list beats a hash table.
+    struct Entry {
+        const void* from;
+        const void* to;
+        std::weak_ptr<char> life;
+    };
+    const Entry* Lookup(const void* from) const;
+    std::vector<Entry> entries_;
 };
 
 // The layout of a user-interface element: anchors, pivot, anchored position,

@@ -163,8 +163,7 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
     BeginBuild();
     RefMap map;
     std::vector<Behaviour*> made;
-    std::function<SceneObject*(const SceneObject*, SceneObject*)> copy = [&](const SceneObject* src,
-                                                                               SceneObject* dst) -> SceneObject* {
+    auto copy = [&](const SceneObject* src, SceneObject* dst, auto& self) -> SceneObject* {
         SceneObject* o = dst->AddChild(src->name);
         o->rect = src->rect;
         o->activeSelf_ = src->activeSelf_;
@@ -178,10 +177,11 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
             o->Attach(std::move(c));
         }
         for (auto& ch : src->children_)
-            if (!ch->destroyed_) copy(ch.get(), o);
+            if (!ch->destroyed_) self(ch.get(), o, self);
         return o;
     };
-    SceneObject* top = copy(tmpl, parent);
+    SceneObject* top = copy(tmpl, parent, copy);
+    map.Seal();
     for (Behaviour* b : made) b->RemapRefs(map);
     EndBuild(top);
     return top;

@@ -23,13 +23,14 @@ struct StillHit {
 
 void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
     if (!o->activeInHierarchy() || o->destroyed()) return;
-    SceneObject::Placement pl = o->Place(pp);
     Behaviour::TapRole role;
     for (auto& b : o->behaviours()) b->AddTapRole(role);
-    if (role.clips && !pl.world.Contains(p)) return;
     // Nothing under an object that lets no tap through can be hit.
-    if (!role.lets) return;
-    if (role.takes && pl.world.Contains(p)) best = o;
+    if (!role.lets || (!role.takes && o->children().empty())) return;
+    SceneObject::Placement pl = o->Place(pp);
+    const bool in = pl.world.Contains(p);
+    if (role.clips && !in) return;
+    if (role.takes && in) best = o;
     for (auto& c : o->children()) HitWalk(c.get(), pl, p, best);
 }
 
