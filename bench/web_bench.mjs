@@ -5,12 +5,13 @@
 //
 // The bot run is timed two ways against the native process from spawn to exit:
 // from navigation (the page's loading included: the figure the goal names) and
-// from the runtime's start (the game alone). Each is taken on a first visit (a
-// fresh profile: everything downloaded and compiled) and on a return visit (the
-// same profile again, with its offline copy and caches, as a player who has the
-// game on the home screen opens it). The bot's page draws nothing, so it
-// runs in the browser as it comes; the pictures' pages get SwiftShader, this
-// machine's stand-in for a GPU, and the bot run is shown once under it too.
+// from main's start (the game alone, its own start included, as natively). Each
+// is taken on a first visit (a fresh profile: everything downloaded and compiled)
+// and on a return visit (the same profile again, with its offline copy and
+// caches, as a player who has the game on the home screen opens it). The bot's
+// page draws nothing, so it runs in the browser as it comes; the pictures' pages
+// get SwiftShader, this machine's stand-in for a GPU, and the bot run is shown
+// once under it too.
 // Usage: node bench/web_bench.mjs URL NATIVE [repeats]   (bench/run_web_bench.sh)
 import { execFileSync, spawnSync } from "node:child_process";
 import { createRequire } from "node:module";
@@ -73,17 +74,17 @@ function nativeFirstFrame(i) {
 
 // The steady bot's whole career, headless and --fast: from navigation (the page's
 // own loading included, as the native figure includes the program's start) and
-// from the runtime's start. `visits` pages one after the other in one profile.
+// from main's start (the game alone, its start included, as natively). `visits`
+// pages one after the other in one profile.
 async function webRuns(i, gpu, visits) {
   const browser = await launch(path.join(tmp, "run-" + i + "-" + gpu.length), gpu);
   const runs = [];
   for (let v = 0; v < visits; ++v) {
     const page = await browser.newPage();
     await page.goto(url + "#" + encodeURIComponent("--headless --fast --autoplay steady --seed 1"));
-    await page.waitForFunction(() => window.Module && Module.calledRun, { timeout: 60000, polling: 5 });
-    const started = await page.evaluate(() => performance.now());
     await page.waitForFunction(() => window.sdExitCode !== undefined, { timeout: 300000, polling: 5 });
-    const ended = await page.evaluate(() => performance.now());
+    // The page notes the times itself: a pilot's polling would add its own delays.
+    const [started, ended] = await page.evaluate(() => [window.sdMainStart, window.sdEndedAt]);
     runs.push({ whole: ended, run: ended - started });
     // The offline copy is made, and the caches written, a little after the run.
     await new Promise((r) => setTimeout(r, 2500));
@@ -124,10 +125,10 @@ const ratio = (xs) => `${(median(xs) / median(run.native)).toFixed(2)}x`;
 console.log(`whole steady bot run headless --fast, seed 1, ms (native: the whole process, spawn to exit)`);
 console.log(`  native                          ${stats(run.native)}`);
 console.log(`  web, first visit, navigation    ${stats(run.first)}   ${ratio(run.first)}   (goal: at most 3x)`);
-console.log(`  web, first visit, runtime       ${stats(run.firstRun)}   ${ratio(run.firstRun)}`);
+console.log(`  web, first visit, from main     ${stats(run.firstRun)}   ${ratio(run.firstRun)}`);
 console.log(`  web, return visit, navigation   ${stats(run.again)}   ${ratio(run.again)}`);
-console.log(`  web, return visit, runtime      ${stats(run.againRun)}   ${ratio(run.againRun)}`);
+console.log(`  web, return visit, from main    ${stats(run.againRun)}   ${ratio(run.againRun)}`);
 console.log(`  web, first visit under SwiftShader, navigation  ${stats(run.swift)}   ${ratio(run.swift)}`);
-console.log(`  web, first visit under SwiftShader, runtime     ${stats(run.swiftRun)}   ${ratio(run.swiftRun)}`);
+console.log(`  web, first visit under SwiftShader, from main   ${stats(run.swiftRun)}   ${ratio(run.swiftRun)}`);
 console.log(`  (ratios: web median / native median)`);
 fs.rmSync(tmp, { recursive: true, force: true });
