@@ -128,6 +128,10 @@ console.log(`  web, first visit, navigation    ${stats(run.first)}   ${ratio(run
 console.log(`  web, first visit, from main     ${stats(run.firstRun)}   ${ratio(run.firstRun)}`);
 console.log(`  web, return visit, navigation   ${stats(run.again)}   ${ratio(run.again)}`);
 console.log(`  web, return visit, from main    ${stats(run.againRun)}   ${ratio(run.againRun)}`);
+// What the page spends before the game starts: download, compilation, unpacking.
+const loading = (whole, game) => whole.map((w, i) => w - game[i]);
+console.log(`  web, first visit, navigation to main    ${stats(loading(run.first, run.firstRun))}`);
+console.log(`  web, return visit, navigation to main   ${stats(loading(run.again, run.againRun))}`);
 console.log(`  web, first visit under SwiftShader, navigation  ${stats(run.swift)}   ${ratio(run.swift)}`);
 console.log(`  web, first visit under SwiftShader, from main   ${stats(run.swiftRun)}   ${ratio(run.swiftRun)}`);
 console.log(`  (ratios: web median / native median)`);
