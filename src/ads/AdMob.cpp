@@ -1,6 +1,9 @@
 #include "ads/AdMob.h"
 
-#include <openssl/evp.h>
+// MD5() itself, not the EVP route to it: EVP_Digest links in OpenSSL's providers,
+// three megabytes of code and most of the program's start-up relocations.
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/md5.h>
 
 #include <cctype>
 #include <cmath>
@@ -184,19 +187,14 @@ std::string AdMob::GetAndroidAdMobID() {
 }
 
 std::string AdMob::Md5Sum(const std::string& strToEncrypt) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(strToEncrypt.data(), strToEncrypt.size(), digest, &len, EVP_md5(), nullptr) != 1) {
-        Log::Error("MD5 is not available");
-        return std::string(32, '0');
-    }
+    unsigned char digest[MD5_DIGEST_LENGTH];
+    MD5(reinterpret_cast<const unsigned char*>(strToEncrypt.data()), strToEncrypt.size(), digest);
     std::string out;
     char piece[3];
-    for (unsigned int i = 0; i < len; ++i) {
-        std::snprintf(piece, sizeof piece, "%02x", digest[i]);
+    for (unsigned char byte : digest) {
+        std::snprintf(piece, sizeof piece, "%02x", byte);
         out += piece;
     }
-    if (out.size() < 32) out.insert(0, 32 - out.size(), '0');
     return out;
 }
 
