@@ -49,15 +49,15 @@ public:
 
     // The data rows of a table, or nothing when it cannot be read at all. Bytes
     // that are not UTF-8 are told once, at their line.
-    std::optional<CsvRows> Rows(const char* resource, bool stopsPlay) {
+    const CsvRows* Rows(const char* resource, bool stopsPlay) {
         try {
             std::optional<CsvReader::Utf8Fault> bad;
-            CsvRows rows = CsvReader::LoadTable(resource, &bad, true);  // kept for the game's load
+            const CsvRows& rows = CsvReader::KeepTable(resource, &bad);  // kept for the game's load
             if (bad) Note(resource, bad->line, bad->reason);
-            return rows;
+            return &rows;
         } catch (const CsvError& e) {
             Report(e.what(), stopsPlay);
-            return std::nullopt;
+            return nullptr;
         }
     }
 

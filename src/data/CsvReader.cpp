@@ -1,5 +1,6 @@
 #include "data/CsvReader.h"
 
+#include <algorithm>
 #include <map>
 
 #include <cctype>
@@ -23,7 +24,7 @@ struct OpenQuote {
 // The byte length of a white-space character that ends at `end` (exclusive), or 0.
 // The set: tab, LF, VT, FF, CR, space, U+0085, U+00A0, U+1680, U+2000-U+200A,
 // U+2028, U+2029, U+202F, U+205F and U+3000.
-size_t TrailingSpaceLen(const std::string& s, size_t begin, size_t end) {
+size_t TrailingSpaceLen(std::string_view s, size_t begin, size_t end) {
     auto at = [&](size_t back) { return static_cast<unsigned char>(s[end - back]); };
     size_t avail = end - begin;
     if (avail >= 1) {
@@ -52,57 +53,66 @@ CsvRows Tokenize(const std::string& src) {
         ++begin;
     }
     while (end > begin && (src[end - 1] == '\r' || src[end - 1] == '\n')) --end;
-    const std::string text = src.substr(begin, end - begin);
+    // The text between the blank lines at either end, read in place.
+    const std::string_view text(src.data() + begin, end - begin);
     const size_t n = text.size();
 
     CsvRows rows;
     CsvRow row;
     row.line = line;
     size_t p = 0;
+    // The next comma and line end at or after the scan position, found with memchr:
+    // most cells are long texts with neither.
+    auto next = [&](char c, size_t from) {
+        const size_t at = text.find(c, from);
+        return at == std::string_view::npos ? n : at;
+    };
+    size_t comma = next(',', 0), lineEnd = next('\n', 0);
+    auto cellEnd = [&](size_t from) {
+        if (comma < from) comma = next(',', from);
+        if (lineEnd < from) lineEnd = next('\n', from);
+        return std::min(comma, lineEnd);
+    };
     // Lines counted up to `p`, the scan position.
     size_t counted = 0;
     auto advanceLines = [&](size_t upTo) {
-        for (; counted < upTo && counted < n; ++counted)
-            if (text[counted] == '\n') ++line;
+        for (size_t at; counted < upTo && (at = next('\n', counted)) < upTo; counted = at + 1) ++line;
+        counted = std::max(counted, upTo);
     };
     for (;;) {
         while (p < n && (text[p] == ' ' || text[p] == '\t')) ++p;
         size_t e;
         std::string value;
         if (p < n && text[p] == '"') {
+            // The runs between doubled quotes, each taken whole; a doubled quote stands for one.
             size_t q = p + 1;
-            size_t c;
             for (;;) {
-                c = text.find('"', q);
-                if (c == std::string::npos) {
+                const size_t c = text.find('"', q);
+                if (c == std::string_view::npos) {
                     advanceLines(p);
                     throw OpenQuote{line};
                 }
-                if (c + 1 < n && text[c + 1] == '"') {
-                    q = c + 2;
-                    continue;
+                const bool doubled = c + 1 < n && text[c + 1] == '"';
+                value.append(text, q, c - q + (doubled ? 1 : 0));
+                if (!doubled) {
+                    e = cellEnd(c + 1);
+                    break;
                 }
-                break;
+                q = c + 2;
             }
-            value.reserve(c - p - 1);
-            for (size_t i = p + 1; i < c; ++i) {
-                value += text[i];
-                if (text[i] == '"') ++i;  // a doubled quote stands for one
-            }
-            e = c + 1;
-            while (e < n && text[e] != ',' && text[e] != '\n') ++e;
         } else {
-            e = p;
-            while (e < n && text[e] != ',' && text[e] != '\n') ++e;
+            e = cellEnd(p);
             size_t stop = e;
             while (size_t len = TrailingSpaceLen(text, p, stop)) stop -= len;
-            value = text.substr(p, stop - p);
+            value.assign(text, p, stop - p);
         }
         row.cells.push_back(std::move(value));
         if (e >= n || text[e] == '\n') {
+            const size_t width = row.cells.size();
             rows.push_back(std::move(row));
-            row = CsvRow{};
             if (e >= n) break;
+            row = CsvRow{};
+            row.cells.reserve(width);  // rows of a table are mostly as wide as the last
             advanceLines(e + 1);
             row.line = line;
         }
@@ -319,6 +329,19 @@ std::optional<CsvReader::Utf8Fault> CsvReader::NotUtf8(const std::string& text) 
             whole += 8;
             continue;
         }
+        // Plain ASCII and the three-byte forms with no special case (all kana and most
+        // kanji) are told at once; the rest by the full rule.
+        const auto at = [&](size_t i) { return static_cast<unsigned char>(text[whole + i]); };
+        const unsigned lead = at(0);
+        if (lead < 0x80) {
+            ++whole;
+            continue;
+        }
+        if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && whole + 3 <= text.size() && (at(1) & 0xC0) == 0x80 &&
+            (at(2) & 0xC0) == 0x80) {
+            whole += 3;
+            continue;
+        }
         const size_t n = Utf8Length(text, whole);
         if (n == 0) break;
         whole += n;
@@ -357,15 +380,36 @@ std::map<std::string, TableRead>& TableReads() {
     static std::map<std::string, TableRead> reads;
     return reads;
 }
-}  // namespace
 
-CsvRows CsvReader::LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault, bool keep) {
-    std::string text;
+std::string TableText(const std::string& resource) {
     try {
-        text = Resources::LoadText(resource);
+        return Resources::LoadText(resource);
     } catch (const ResourceError& e) {
         throw CsvError(Resources::DisplayPath(resource) + ": cannot be read (" + e.what() + ")");
     }
+}
+
+// A table's text read into filtered rows.
+TableRead ReadTable(const std::string& resource, std::string text) {
+    TableRead read;
+    read.fault = CsvReader::NotUtf8(text);
+    // A table in another encoding reads as nonsense from its first line: one error says so.
+    if (read.fault && read.fault->utf16)
+        throw CsvError(CsvReader::Where(resource, read.fault->line, read.fault->reason));
+    try {
+        read.rows = Tokenize(text);
+    } catch (const OpenQuote& q) {
+        throw CsvError(CsvReader::Where(resource, q.line, "a quoted cell is never closed (\"が不正)"));
+    }
+    CsvReader::DeleteComment(read.rows);
+    CsvReader::DeleteHeadNull(read.rows);
+    read.text = std::move(text);
+    return read;
+}
+}  // namespace
+
+CsvRows CsvReader::LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault) {
+    std::string text = TableText(resource);
     auto& reads = TableReads();
     if (auto kept = reads.find(resource); kept != reads.end()) {
         TableRead read = std::move(kept->second);
@@ -375,21 +419,13 @@ CsvRows CsvReader::LoadTable(const std::string& resource, std::optional<Utf8Faul
             return std::move(read.rows);
         }
     }
-    TableRead read;
-    read.fault = NotUtf8(text);
-    // A table in another encoding reads as nonsense from its first line: one error says so.
-    if (read.fault && read.fault->utf16) throw CsvError(Where(resource, read.fault->line, read.fault->reason));
-    try {
-        read.rows = Tokenize(text);
-    } catch (const OpenQuote& q) {
-        throw CsvError(Where(resource, q.line, "a quoted cell is never closed (\"が不正)"));
-    }
-    DeleteComment(read.rows);
-    DeleteHeadNull(read.rows);
+    TableRead read = ReadTable(resource, std::move(text));
     if (fault) *fault = read.fault;
-    if (!keep) return std::move(read.rows);
-    read.text = std::move(text);
-    CsvRows rows = read.rows;
-    reads.insert_or_assign(resource, std::move(read));
-    return rows;
+    return std::move(read.rows);
+}
+
+const CsvRows& CsvReader::KeepTable(const std::string& resource, std::optional<Utf8Fault>* fault) {
+    auto kept = TableReads().insert_or_assign(resource, ReadTable(resource, TableText(resource))).first;
+    if (fault) *fault = kept->second.fault;
+    return kept->second.rows;
 }

@@ -48,10 +48,12 @@ public:
 
     // Loads a text resource ("CSV/param") into filtered rows; errors name the file and line.
     // A UTF-16 text is refused; `fault`, when given, gets the text's first place that is not
-    // UTF-8. With `keep` the rows are kept for the next load of the same table (the content
-    // check's, for the game's that follows at start), which takes them if the text is the same.
-    static CsvRows LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault = nullptr,
-                             bool keep = false);
+    // UTF-8.
+    static CsvRows LoadTable(const std::string& resource, std::optional<Utf8Fault>* fault = nullptr);
+    // Loads a table as LoadTable does and keeps its rows for the next LoadTable of it (the
+    // content check's read at start, for the game's load that follows), which takes them if
+    // the text is still the same; the rows are not copied, and the reference holds until then.
+    static const CsvRows& KeepTable(const std::string& resource, std::optional<Utf8Fault>* fault = nullptr);
     // "content/CSV/param.csv:12: reason"
     static std::string Where(const std::string& resource, int line, const std::string& reason);
 };
