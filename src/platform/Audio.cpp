@@ -1,8 +1,13 @@
 #include "platform/Audio.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cstdio>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -32,40 +37,60 @@ std::shared_ptr<AudioClip> AudioDevice::LoadClip(const std::string& name, const 
 }
 
 float AudioDevice::FileLength(const std::filesystem::path& file) {
-    // Every clip is asked at start: plain reads, no stream's set-up.
-    std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
-    if (!in) return -1;
-    // The headers at the start, and for Ogg the last page near the end.
-    std::vector<unsigned char> b(4096);
-    b.resize(std::fread(b.data(), 1, b.size(), in.get()));
-    if (b.size() >= 44 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
+    // Every clip is asked at start: a few plain reads, no stream's set-up.
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) close(fd);
+        }
+    } f{open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = f.fd;
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0) return -1;
+    const auto size = static_cast<size_t>(st.st_size);
+    // The headers at the start, and for Ogg the last page near the end: a file of up to
+    // 12 KB is read whole, in one read.
+    auto read = [fd](std::vector<unsigned char>& b, size_t from, size_t count) {
+        b.resize(count);
+        ssize_t got = pread(fd, b.data(), count, static_cast<off_t>(from));
+        b.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    };
+    std::vector<unsigned char> b;
+    read(b, 0, size <= 12288 ? size : 4096);
+    const size_t head = std::min<size_t>(b.size(), 4096);
+    if (head >= 44 && std::memcmp(b.data(), "RIFF", 4) == 0 && std::memcmp(b.data() + 8, "WAVE", 4) == 0) {
         uint32_t byteRate = 0;
-        for (size_t p = 12; p + 8 <= b.size();) {
-            uint32_t size = Le32(&b[p + 4]);
-            if (std::memcmp(&b[p], "fmt ", 4) == 0 && p + 20 <= b.size()) byteRate = Le32(&b[p + 16]);
+        for (size_t p = 12; p + 8 <= head;) {
+            uint32_t chunk = Le32(&b[p + 4]);
+            if (std::memcmp(&b[p], "fmt ", 4) == 0 && p + 20 <= head) byteRate = Le32(&b[p + 16]);
             if (std::memcmp(&b[p], "data", 4) == 0)
-                return byteRate ? static_cast<float>(size) / static_cast<float>(byteRate) : -1;
-            p += 8 + size + (size & 1);
+                return byteRate ? static_cast<float>(chunk) / static_cast<float>(byteRate) : -1;
+            p += 8 + chunk + (chunk & 1);
         }
         return -1;
     }
-    if (b.size() >= 58 && std::memcmp(b.data(), "OggS", 4) == 0) {
+    if (head >= 58 && std::memcmp(b.data(), "OggS", 4) == 0) {
         size_t segs = b[26];
         size_t packet = 27 + segs;
-        if (packet + 16 > b.size() || std::memcmp(&b[packet], "\x01vorbis", 7) != 0) return -1;
+        if (packet + 16 > head || std::memcmp(&b[packet], "\x01vorbis", 7) != 0) return -1;
         uint32_t rate = Le32(&b[packet + 12]);
         if (!rate) return -1;
-        if (std::fseek(in.get(), 0, SEEK_END) != 0) return -1;
-        const long size = std::ftell(in.get());
         // The last page starts within its largest size (64 KB) of the end, most within a
         // few kilobytes: the last 8 KB are searched first.
-        for (long window : {8192L, 65536L}) {
-            const long from = std::max(0L, size - window);
-            if (std::fseek(in.get(), from, SEEK_SET) != 0) return -1;
-            std::vector<unsigned char> tail(static_cast<size_t>(size - from));
-            tail.resize(std::fread(tail.data(), 1, tail.size(), in.get()));
-            for (size_t p = tail.size() >= 27 ? tail.size() - 27 : 0; p-- > 0;) {
-                if (std::memcmp(&tail[p], "OggS", 4) == 0) {
+        for (size_t window : {size_t{8192}, size_t{65536}}) {
+            const size_t from = size > window ? size - window : 0;
+            std::vector<unsigned char> tail;
+            if (b.size() == size) {
+                tail.assign(b.begin() + static_cast<std::ptrdiff_t>(from), b.end());
+            } else {
+                read(tail, from, size - from);
+            }
+            // The last "OggS" that leaves room for a page header after it.
+            const std::string_view text(reinterpret_cast<const char*>(tail.data()), tail.size());
+            if (tail.size() > 27) {
+                const size_t p = text.substr(0, tail.size() - 27 + 3).rfind("OggS");
+                if (p != std::string_view::npos) {
                     uint64_t granule = Le64(&tail[p + 6]);
                     return static_cast<float>(static_cast<double>(granule) / rate);
                 }
