@@ -131,12 +131,13 @@ int AdMob::SlotForDay(int day) {
 }
 
 std::vector<std::string> AdMob::LoadTestDevices() {
-    std::string where = ShownPath(Resources::Root() / "ads" / "test_devices.txt");
+    // Worked out only for a warning: it resolves both paths on the disk.
+    auto where = [] { return ShownPath(Resources::Root() / "ads" / "test_devices.txt"); };
     std::string text;
     try {
         text = Resources::LoadText(kTestDevicesResource);
     } catch (const std::exception&) {
-        Log::Warning(where + ": missing; no test devices");
+        Log::Warning(where() + ": missing; no test devices");
         return {};
     }
     std::vector<std::string> ids;
@@ -149,7 +150,7 @@ std::vector<std::string> AdMob::LoadTestDevices() {
         std::string id = Trim(line);
         if (id.empty()) continue;
         if (!IsDeviceId(id)) {
-            Log::Warning(where + ":" + std::to_string(lineNo) + ": \"" + id +
+            Log::Warning(where() + ":" + std::to_string(lineNo) + ": \"" + id +
                          "\" is not a test-device id (32 upper-case hexadecimal digits); skipped");
             continue;
         }
