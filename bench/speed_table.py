@@ -138,7 +138,12 @@ def headless(runner, seeds):
         start.append(s["wall"])
         whole.append(w["wall"])
         play.append(w["wall"] - s["wall"])
+    # A save to start from: a first frame alone writes none, so a short bot run makes it.
     kept = runner.data_dir()
+    runner.run([game, "--headless", "--fast", "--autoplay", "steady", "--seed", "1", "--frames", "300", "--data-dir",
+                kept, "--log", "/dev/null"])
+    if not os.path.exists(os.path.join(kept, "save.db")):
+        sys.exit(f"no save made in {kept} by 300 frames of the steady bot")
     again = [runner.run([game, "--headless", "--frames", "1", "--data-dir", kept, "--log", "/dev/null"])["wall"]
              for _ in range(seeds)]
     version = [runner.run([game, "--version"])["wall"] for _ in range(seeds)]
