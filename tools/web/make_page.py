@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the page around the web build: index.html, the manifest, the icon
-(the streamer figure on the letterbox colour) and the offline worker, whose
-cache is named after a hash of this build's files."""
+"""Writes the page around the web build: index.html (its comments left out),
+the manifest, the icon (the streamer figure on the letterbox colour) and the
+offline worker, whose cache is named after a hash of this build's files."""
 import hashlib
 import json
 import re
@@ -23,10 +23,18 @@ def icon(source: Path) -> str:
     )
 
 
+def shipped(page: str) -> str:
+    """The page as the browser gets it: without its comments (whole lines of
+    them) and indentation, which are for whoever reads the source."""
+    page = re.sub(r"<!--.*?-->\n?", "", page, flags=re.S)
+    page = re.sub(r"^[ \t]*//.*\n", "", page, flags=re.M)
+    return re.sub(r"^[ \t]+", "", page, flags=re.M)
+
+
 def main() -> None:
     src, site = Path(sys.argv[1]), Path(sys.argv[2])
     page = src / "tools/web/page"
-    (site / "index.html").write_text((page / "index.html").read_text().replace("@THEME@", THEME))
+    (site / "index.html").write_text(shipped((page / "index.html").read_text().replace("@THEME@", THEME)))
     (site / "icon.svg").write_text(icon(src / ICON_SPRITE))
     manifest = {
         "name": "Streamer Days",
