@@ -1,8 +1,10 @@
 #pragma once
 // Shared by the table loaders of src/data: reading one cell with a name for
 // the error, and loading a whole table row by row.
-#include <map>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/CsvReader.h"
 #include "platform/Log.h"
@@ -34,14 +36,21 @@ inline void NeedCells(const char* resource, const CsvRow& row, size_t count, con
 template <class Parse, class Add>
 std::string Load(const char* resource, Parse parse, Add add) {
     try {
-        std::map<long long, int> firstLine;
-        for (const CsvRow& row : CsvReader::LoadTable(resource)) {
+        const CsvRows rows = CsvReader::LoadTable(resource);
+        // The ids read so far with the line of each, sorted: one allocation for the table
+        // (its ids mostly come in order, so each goes at the end).
+        std::vector<std::pair<long long, int>> firstLine;
+        firstLine.reserve(rows.size());
+        for (const CsvRow& row : rows) {
             auto [id, data] = parse(row);
-            auto [it, fresh] = firstLine.emplace(static_cast<long long>(id), row.line);
-            if (!fresh)
+            const auto key = static_cast<long long>(id);
+            auto it = std::lower_bound(firstLine.begin(), firstLine.end(), key,
+                                       [](const std::pair<long long, int>& e, long long k) { return e.first < k; });
+            if (it != firstLine.end() && it->first == key)
                 throw CsvError(CsvReader::Where(resource, row.line,
                                                 "id " + std::to_string(id) + " appears again (first on line " +
                                                     std::to_string(it->second) + ")"));
+            firstLine.insert(it, {key, row.line});
             add(id, std::move(data));
         }
     } catch (const CsvError& e) {
