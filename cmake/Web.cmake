@@ -100,7 +100,7 @@ set_target_properties(streamer-days PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIREC
   LINK_DEPENDS "${PACK}/content.stamp;${PACK}/fonts/regular.otf;${PACK}/fonts/bold.otf;${PAGE_FILES}")
 target_link_options(streamer-days PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
-  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=2 -lidbfs.js
+  -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sMAX_WEBGL_VERSION=1 -lidbfs.js
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_sd_flush,_sd_storage_failed,_sd_locate,_sd_active,_sd_state]"
   "-sEXPORTED_RUNTIME_METHODS=[FS,IDBFS,UTF8ToString,ccall,addRunDependency,removeRunDependency]"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/page/library_funcs.json
