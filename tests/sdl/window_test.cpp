@@ -252,12 +252,30 @@ TEST_P(WindowTest, TextTagsAndShrinkToFit) {
     EXPECT_EQ(Count(tinyRect, NotBg, 8), 0);
 
     // A text is rendered once and then reused until it changes.
-    size_t renders = window_->scene().text().renders();
+    const TextRenderer& text = window_->scene().text();
+    size_t renders = text.renders();
     Render();
-    EXPECT_EQ(window_->scene().text().renders(), renders);
+    EXPECT_EQ(text.renders(), renders);
     small->SetText("Stream");
     Render();
-    EXPECT_EQ(window_->scene().text().renders(), renders + 1);
+    EXPECT_EQ(text.renders(), renders + 1);
+    // Set again to what it was, tinted and back (a pressed button), or made
+    // again as it was (a panel opened again): the pictures it had serve.
+    small->SetText(longText);
+    Render();
+    small->SetText("Stream");
+    Render();
+    const Color was = small->color;
+    small->color = {1, 0, 0, 1};
+    Render();
+    small->color = was;
+    Render();
+    EXPECT_EQ(text.renders(), renders + 2);
+    World::main().Destroy(small->object());
+    Text(canvas_, "Small again", smallRect, "Stream", 40)->minFontSize = 8;
+    Render();
+    EXPECT_EQ(text.renders(), renders + 2);
+    EXPECT_GT(Count(smallRect, NotBg), 100);
 }
 
 TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {

@@ -17,9 +17,15 @@ SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
+// Inline rather than SDL's: the cover tests take millions a second.
 SDL_Rect Intersection(const SDL_Rect& a, const SDL_Rect& b) {
-    SDL_Rect i{};
-    return SDL_IntersectRect(&a, &b, &i) ? i : SDL_Rect{};
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{};
+}
+
+bool Contains(const SDL_Rect& outer, const SDL_Rect& r) {
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
 }
 
 long long Area(const SDL_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.w) * r.h; }
@@ -244,21 +250,35 @@ void DrawList::FindHidden() {
     covers_.clear();
     for (size_t i = 0; i < now_.size(); ++i)
         if (!Empty(now_[i].inner)) covers_.emplace_back(i, now_[i].inner);
-    hidden_.assign(now_.size(), false);
-    for (size_t i = 0; i < now_.size(); ++i) {
-        Visible(i, now_[i].bounds, covers_, parts_);
-        hidden_[i] = parts_.empty();
+    // What all the covers from each on reach: a command outside it is seen without cutting it up.
+    coversAfter_.resize(covers_.size());
+    SDL_Rect reach{};
+    for (size_t k = covers_.size(); k-- > 0;) coversAfter_[k] = reach = Union(reach, covers_[k].second);
+    hidden_.assign(now_.size(), kUnknown);
+}
+
+bool DrawList::Hidden(size_t i) {
+    if (hidden_[i] == kUnknown) {
+        auto later = std::upper_bound(covers_.begin(), covers_.end(), i, [](size_t v, const auto& c) { return v < c.first; });
+        const size_t k = static_cast<size_t>(later - covers_.begin());
+        if (k == covers_.size() || !Contains(coversAfter_[k], now_[i].bounds)) {
+            hidden_[i] = kSeen;
+        } else {
+            Visible(i, now_[i].bounds, covers_, parts_);
+            hidden_[i] = parts_.empty() ? kHidden : kSeen;
+        }
     }
+    return hidden_[i] == kHidden;
 }
 
 void DrawList::RunWithin(const SDL_Rect& area) {
     std::vector<std::pair<size_t, SDL_Rect>> covers;
     for (size_t i = 0; i < now_.size(); ++i)
-        if (SDL_Rect in = Intersection(now_[i].inner, area); !hidden_[i] && !Empty(in)) covers.emplace_back(i, in);
+        if (SDL_Rect in = Intersection(now_[i].inner, area); !Empty(in) && !Hidden(i)) covers.emplace_back(i, in);
     for (size_t i = 0; i < now_.size(); ++i) {
         const Command& c = now_[i];
         const SDL_Rect seen = Intersection(c.bounds, area);
-        if (hidden_[i] || Empty(seen)) continue;
+        if (Empty(seen) || Hidden(i)) continue;
         // A stretched copy is drawn whole (its sampling depends on its cut): the area holds it all.
         if (c.stretched) {
             Run(c, &area);
@@ -336,10 +356,10 @@ void DrawList::FindDamage() {
         grew = false;
         for (size_t i = 0; i < now_.size(); ++i) {
             const Command& c = now_[i];
-            if (!c.stretched || hidden_[i]) continue;
+            if (!c.stretched) continue;
             for (size_t k = 0; k < damage_.size(); ++k) {
                 SDL_Rect cut = Intersection(c.bounds, damage_[k]);
-                if (Empty(cut) || Same(cut, c.bounds)) continue;
+                if (Empty(cut) || Same(cut, c.bounds) || Hidden(i)) continue;
                 SDL_Rect r = Union(damage_[k], c.bounds);
                 damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
                 AddDamage(r);
@@ -362,7 +382,7 @@ void DrawList::End() {
         // A GPU pays per call: what something opaque drawn later hides all of is left out, the rest drawn whole.
         damage_.push_back(all);
         for (size_t i = 0; i < now_.size(); ++i)
-            if (!hidden_[i]) Run(now_[i], nullptr);
+            if (!Hidden(i)) Run(now_[i], nullptr);
     } else if (whole_ || tiles_.size() != lastTiles_.size()) {
         damage_.push_back(all);
         RunWithin(all);

@@ -79,8 +79,10 @@ private:
     // `covers`, opaque commands in drawing order with what they set whole).
     void Visible(size_t i, const SDL_Rect& area, const std::vector<std::pair<size_t, SDL_Rect>>& covers,
                  std::vector<SDL_Rect>& parts) const;
-    // Marks the commands that opaque ones drawn after them hide all of.
+    // Readies the cover tests of this frame's list.
     void FindHidden();
+    // Whether opaque commands drawn after the `i`th hide all of it (worked out once, when first asked).
+    bool Hidden(size_t i);
     // Draws the commands within `area`, each only where nothing opaque drawn later hides it.
     void RunWithin(const SDL_Rect& area);
     void Run(const Command& c, const SDL_Rect* within);
@@ -94,7 +96,9 @@ private:
     std::vector<SDL_Rect> damage_;
     std::vector<Command> now_;
     std::vector<std::pair<size_t, SDL_Rect>> covers_;  // the opaque commands, in drawing order
-    std::vector<bool> hidden_;
+    std::vector<SDL_Rect> coversAfter_;  // what the covers from each on reach together
+    enum : std::uint8_t { kUnknown, kSeen, kHidden };
+    std::vector<std::uint8_t> hidden_;
     std::vector<SDL_Rect> parts_;
     std::vector<std::uint64_t> tiles_, lastTiles_;
 };

@@ -116,14 +116,13 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, JapaneseFonts fonts)
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [label, e] : cache_)
+    for (auto& [key, e] : cache_)
         if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
 }
 
 TextRenderer::Key TextRenderer::KeyOf(const Label& l, Vec2 size, float pixelScale) {
     Key k;
     k.text = l.text();
-    k.version = l.version;
     k.w = size.x;
     k.h = size.y;
     k.scale = pixelScale;
@@ -148,39 +147,63 @@ TextLayout TextRenderer::Layout(const Label& l, Vec2 size, float pixelScale) {
                        l.lineSpacing, *metrics_);
 }
 
+size_t TextRenderer::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<std::string>()(k.text);
+    // size_t is 32 bits in the browser: every figure mixed in fits in 32.
+    auto mix = [&h](size_t v) { h ^= v + static_cast<size_t>(0x9e3779b9u) + (h << 6) + (h >> 2); };
+    for (float f : {k.w, k.h, k.scale, k.fontSize, k.minFontSize, k.lineSpacing}) mix(std::hash<float>()(f));
+    mix(static_cast<size_t>(k.r) | static_cast<size_t>(k.g) << 8 | static_cast<size_t>(k.b) << 16);
+    mix(static_cast<size_t>(k.align) | static_cast<size_t>(k.valign) << 4 | static_cast<size_t>(k.wrap) << 8 |
+        static_cast<size_t>(k.rich) << 9 | static_cast<size_t>(k.bold) << 10);
+    return h;
+}
+
 const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, float pixelScale, long long frame,
                                                bool mayRender, bool* notYet) {
     if (label.text().empty() || size.x <= 0 || size.y <= 0) return nullptr;
     Key key = KeyOf(label, size, pixelScale);
-    auto found = cache_.find(&label);
-    if ((found == cache_.end() || !(found->second.key == key)) && !mayRender) {
+    auto found = cache_.find(key);
+    if (found == cache_.end() && !mayRender) {
         // Over the frame's budget: the text as it was (if any) until the next frame.
         if (notYet) *notYet = true;
+        auto last = shown_.find(&label);
+        if (last == shown_.end()) return nullptr;
+        found = cache_.find(last->second);
         if (found == cache_.end()) return nullptr;
-        found->second.lastFrame = frame;
-        return found->second.picture.texture ? &found->second.picture : nullptr;
+    } else {
+        if (found == cache_.end()) {
+            found = cache_.emplace(key, Entry{}).first;
+            Render(label, key, found->second.picture);
+            ++renders_;
+        }
+        if (auto [it, fresh] = shown_.try_emplace(&label, key); !fresh && !(it->second == key)) it->second = std::move(key);
     }
-    Entry& e = cache_[&label];
-    e.lastFrame = frame;
-    if (!(e.key == key)) {
-        if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
-        e.picture = {};
-        e.key = key;
-        Render(label, key, e.picture);
-        ++renders_;
-    }
-    return e.picture.texture ? &e.picture : nullptr;
+    found->second.lastFrame = frame;
+    return found->second.picture.texture ? &found->second.picture : nullptr;
 }
 
 size_t TextRenderer::bytes() const {
     size_t n = 0;
-    for (const auto& [label, e] : cache_) n += static_cast<size_t>(e.picture.w) * static_cast<size_t>(e.picture.h) * 4;
+    for (const auto& [key, e] : cache_) n += static_cast<size_t>(e.picture.w) * static_cast<size_t>(e.picture.h) * 4;
     return n;
 }
 
 void TextRenderer::Collect(long long frame) {
+    // A picture that a label shows is kept while it is drawn; one no label
+    // shows now (its text changed, its label went) only a moment, in case it comes back.
+    constexpr long long kShownFrames = 120, kLeftFrames = 20;
+    for (auto& [key, e] : cache_) e.shown = false;
+    for (auto it = shown_.begin(); it != shown_.end();) {
+        auto e = cache_.find(it->second);
+        if (e == cache_.end()) {
+            it = shown_.erase(it);
+        } else {
+            e->second.shown = true;
+            ++it;
+        }
+    }
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.lastFrame + 120 < frame) {
+        if (it->second.lastFrame + (it->second.shown ? kShownFrames : kLeftFrames) < frame) {
             if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
             it = cache_.erase(it);
         } else {

@@ -33,8 +33,10 @@ private:
     bool failed_ = false;
 };
 
-// Label texts rendered once at the window's pixel scale and kept until they
-// change: one texture per label.
+// Label texts rendered once at the window's pixel scale, kept by what decides
+// their pixels (the text, the rectangle, the colour, the font), not by label:
+// a button whose text is tinted while pressed, or a panel made again with the
+// same texts, finds the pictures it had.
 class TextRenderer {
 public:
     TextRenderer(SDL_Renderer* renderer, JapaneseFonts fonts);
@@ -67,7 +69,6 @@ public:
 private:
     struct Key {
         std::string text;
-        unsigned version = 0;
         float w = 0, h = 0, scale = 0;
         uint8_t r = 0, g = 0, b = 0;
         float fontSize = 0, minFontSize = 0, lineSpacing = 0;
@@ -75,10 +76,13 @@ private:
         bool wrap = false, rich = false, bold = false;
         bool operator==(const Key&) const = default;
     };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
     struct Entry {
-        Key key;
         Picture picture;
         long long lastFrame = 0;
+        bool shown = false;  // some label's latest picture
     };
     static Key KeyOf(const Label& label, Vec2 size, float pixelScale);
     bool Render(const Label& label, const Key& key, Picture& out);
@@ -86,7 +90,8 @@ private:
     SDL_Renderer* renderer_;
     FontCache fonts_;
     std::unique_ptr<TextMetrics> metrics_;
-    std::unordered_map<const Label*, Entry> cache_;
+    std::unordered_map<Key, Entry, KeyHash> cache_;
+    std::unordered_map<const Label*, Key> shown_;  // what each label showed last
     size_t renders_ = 0;
     int maxTexture_ = 4096;
 };

@@ -12,12 +12,7 @@ enum class VAlign { Top, Middle, Bottom };
 class Label : public BehaviourOf<Label> {
 public:
     const std::string& text() const { return text_; }
-    void SetText(const std::string& t) {
-        if (t != text_) {
-            text_ = t;
-            ++version;
-        }
-    }
+    void SetText(const std::string& t) { text_ = t; }
     float fontSize = 20;
     float minFontSize = 10;  // shrinks down to this to fit its rectangle
     Color color{0.18f, 0.18f, 0.36f, 1};
@@ -28,7 +23,6 @@ public:
     bool bold = false;
     float lineSpacing = 1.15f;
     bool raycastTarget = false;
-    unsigned version = 0;  // changes with the text, so renderers can cache
 
     void AddTapRole(TapRole& role) const override { role.takes |= enabled() && raycastTarget; }
 
