@@ -44,7 +44,10 @@ std::unique_ptr<Backend> CreateSdlBackend(const WindowSettings& settings, std::s
     // Pictures are large blocks made and freed all the time: each gets a mapping
     // of its own, given back when it is freed, rather than raising the heap for
     // good; and the rasterising threads share two arenas rather than keep one each.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+    // The bound lies a little over 64 KB: the software OpenGL driver takes and
+    // frees blocks of 64 KB several times a frame, and a mapping each cost the
+    // GPU renderer a fifth of its frame in page faults.
+    mallopt(M_MMAP_THRESHOLD, 72 * 1024);
     mallopt(M_ARENA_MAX, 2);
 #endif
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
