@@ -194,6 +194,10 @@ TEST_F(EngineTest, LayoutRunsChildrenBeforeParentsAndFollowsTheTree) {
         {[&] { p->Get<Lays>()->SetEnabled(false); }, {}},
         {[&] { q->SetActive(true); }, {"c.layout", "q.layout"}},
         {[&] { World::main().Destroy(q->Child("c")); }, {"q.layout"}},
+        // Objects that do not lay out come and go; one that does joins where it stands.
+        {[&] { q->AddChild("plain")->Add<Runner>(); }, {"q.layout"}},
+        {[&] { q->AddChild("d")->Add<Lays>()->tag = "d"; }, {"d.layout", "q.layout"}},
+        {[&] { World::main().Destroy(q->Child("plain")); }, {"d.layout", "q.layout"}},
     };
     for (auto& step : steps) {
         step.change();
@@ -201,6 +205,33 @@ TEST_F(EngineTest, LayoutRunsChildrenBeforeParentsAndFollowsTheTree) {
         Frames(1);
         EXPECT_EQ(gLog, step.layouts);
     }
+}
+
+// A path names the first object of each name along it, as the tree stands now.
+TEST_F(EngineTest, FindFollowsObjectsAddedDestroyedAndMoved) {
+    SceneObject* p = BuildScene([](World& w) {
+        auto* r = w.CreateRoot("p");
+        r->AddChild("row")->AddChild("a");
+        r->AddChild("row")->AddChild("b");
+    });
+    World& w = World::main();
+    auto named = [&](std::string_view path) {
+        SceneObject* o = w.Find(path);
+        return o ? o->children().empty() ? o->name : o->children().front()->name : std::string("-");
+    };
+    EXPECT_EQ(named("p/row"), "a");
+    EXPECT_EQ(named("p/row/b"), "-");
+    w.Destroy(p->Child("row"));
+    EXPECT_EQ(named("p/row"), "b");
+    EXPECT_EQ(named("p/row/b"), "b");
+    p->AddChild("row")->AddChild("c");
+    EXPECT_EQ(named("p/row"), "b");
+    EXPECT_EQ(named("p/new"), "-");
+    p->AddChild("new");
+    EXPECT_EQ(named("p/new"), "new");
+    p->Child("row")->SetAsLastSibling();
+    EXPECT_EQ(named("p/row"), "c");
+    EXPECT_EQ(named("p/row/b"), "-");
 }
 
 TEST_F(EngineTest, AnEventSystemSwitchedOnOrAddedLaterTakesTaps) {

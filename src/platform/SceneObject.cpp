@@ -36,7 +36,7 @@ SceneObject* SceneObject::AddChild(std::string childName) {
     c->activeInHierarchy_ = activeInHierarchy_;
     SceneObject* raw = c.get();
     children_.push_back(std::move(c));
-    World::main().ShapeChanged();
+    World::main().ObjectsChanged(false);  // an object with nothing on it yet
     return raw;
 }
 

@@ -112,7 +112,8 @@ public:
     virtual void OnPointerExit() {}
     virtual void OnPointerDown() {}
     virtual void OnPointerClick() {}
-    // Layout pass at the end of the frame, children before parents.
+    // Layout pass at the end of the frame, children before parents. A type lays out
+    // always or never: once one is found without it, the others are not asked.
     virtual void OnLayout() { lacks_ |= kLacksLayout; }
 
 protected:

@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -73,24 +74,40 @@ SceneObject* World::CreateRoot(const std::string& name) {
     o->activeInHierarchy_ = true;
     SceneObject* raw = o.get();
     roots_.push_back(std::move(o));
-    ShapeChanged();
+    ObjectsChanged(false);
     return raw;
 }
 
 SceneObject* World::Find(std::string_view path) const {
-    auto it = found_.find(path);
-    if (it == found_.end()) it = found_.emplace(std::string(path), Found{}).first;
-    if (it->second.version != shapeVersion_) it->second = {FindInTree(path), shapeVersion_};
-    return it->second.object;
+    Recent& recent = recent_[(reinterpret_cast<uintptr_t>(path.data()) / 8 ^ path.size()) % recent_.size()];
+    if (!recent.entry || recent.at != path.data() || recent.entry->first != path) {
+        auto it = found_.find(path);
+        if (it == found_.end()) it = found_.emplace(std::string(path), Found{}).first;
+        recent = {path.data(), &*it};
+    }
+    Found& f = recent.entry->second;
+    // A path names the first object of each name along it: one added later comes after
+    // it, so what was found stays found until it goes or objects move. A miss may be
+    // answered by any object added.
+    SceneObject* o = f.object.get();
+    if (f.kept ? o && !o->destroyed_ && f.version == orderVersion_ : f.version == shapeVersion_) return o;
+    bool first = false;
+    o = FindInTree(path, first);
+    f.kept = o && first;
+    f.object = Ref<SceneObject>(o);
+    f.version = f.kept ? orderVersion_ : shapeVersion_;
+    return o;
 }
 
-SceneObject* World::FindInTree(std::string_view path) const {
+SceneObject* World::FindInTree(std::string_view path, bool& first) const {
     size_t slash = path.find('/');
     std::string_view head = path.substr(0, slash);
+    first = true;
     for (auto& r : roots_) {
         if (r->name != head || r->destroyed_) continue;
         if (slash == std::string_view::npos) return r.get();
         if (SceneObject* f = r->Find(path.substr(slash + 1))) return f;
+        first = false;
     }
     return nullptr;
 }
@@ -121,6 +138,9 @@ void World::DestroyNow(SceneObject* obj) {
     if (obj->destroyed_) return;
     std::vector<Behaviour*> bs;
     obj->MarkDestroyed(bs);
+    const bool laidOut = std::any_of(bs.begin(), bs.end(), [](const Behaviour* b) {
+        return !(b->lacks_ & Behaviour::kLacksLayout);
+    });
     StopSequences(obj);
     for (Behaviour* b : bs)
         if (b->enabledCalled_) {
@@ -155,7 +175,7 @@ void World::DestroyNow(SceneObject* obj) {
         graveyard_.push_back(std::move(*it));
         siblings.erase(it);
     }
-    ShapeChanged();
+    ObjectsChanged(laidOut);
 }
 
 SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
@@ -193,7 +213,10 @@ void World::Register(Behaviour* b) {
     b->order_ = ++registered_;
     frameHooks_.push_back(b);
     afterFrameHooks_.push_back(b);
-    layoutDirty_ = true;
+    if (const auto type = static_cast<size_t>(b->TypeIndex()); type < layoutless_.size() && layoutless_[type])
+        b->lacks_ |= Behaviour::kLacksLayout;
+    else
+        layoutDirty_ = true;
     TreeChanged();
     if (building() || !b->object_->activeInHierarchy()) return;
     Enter({b});
@@ -551,7 +574,9 @@ void World::Reset() {
     liveAfterFrame_ = {};
     layoutHooks_.clear();
     layoutDirty_ = true;
+    layoutless_.clear();
     found_.clear();
+    recent_ = {};
     ShapeChanged();
     delayed_.clear();
     pendingScene_.clear();
@@ -575,7 +600,13 @@ void World::Layout() {
     for (Behaviour* b : layoutHooks_)
         if (!(b->lacks_ & Behaviour::kLacksLayout) && b->isActiveAndEnabled()) {
             b->OnLayout();
-            lacking |= (b->lacks_ & Behaviour::kLacksLayout) != 0;
+            if (b->lacks_ & Behaviour::kLacksLayout) {
+                lacking = true;
+                const auto type = static_cast<size_t>(b->TypeIndex());
+                if (type >= layoutless_.size()) layoutless_.resize(type + 1);
+                layoutless_[type] = true;
+            }
         }
-    if (lacking) layoutDirty_ = true;
+    // Those found to have no layout step leave the list; others of their type never join it.
+    if (lacking) std::erase_if(layoutHooks_, [](const Behaviour* b) { return (b->lacks_ & Behaviour::kLacksLayout) != 0; });
 }

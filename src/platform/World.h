@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -90,9 +91,17 @@ public:
     void TreeChanged() { ++treeVersion_; }
     // The same for the tree's shape alone (objects made, moved or destroyed): what
     // a path names stays the same while it does, whatever is shown or hidden.
+    // ShapeChanged is for any change (objects moved among or between lists);
+    // ObjectsChanged for objects added at the ends of their lists or destroyed,
+    // under which an object found by its path stays found while it lives, and the
+    // layout list stays as it is unless `layout` (one that may lay out was destroyed).
     void ShapeChanged() {
+        ++orderVersion_;
+        ObjectsChanged(true);
+    }
+    void ObjectsChanged(bool layout) {
         ++shapeVersion_;
-        layoutDirty_ = true;
+        if (layout) layoutDirty_ = true;
         TreeChanged();
     }
     void RunGuarded(Behaviour* b, const char* hook, void (Behaviour::*fn)());
@@ -116,7 +125,9 @@ private:
     void Enter(const std::vector<Behaviour*>& bs);
     void DestroyNow(SceneObject* obj);
     void Sweep();
-    SceneObject* FindInTree(std::string_view path) const;
+    // `first`: found in the first root of its name (a later root of that name
+    // answers only while the first has no such path).
+    SceneObject* FindInTree(std::string_view path, bool& first) const;
     // The behaviours of one step's list that may run now, in the list's order:
     // those that were active and enabled when added or woken. Each is asked
     // again at its turn; those gone are dropped at the sweep.
@@ -155,10 +166,19 @@ private:
         size_t operator()(std::string_view p) const { return std::hash<std::string_view>{}(p); }
     };
     struct Found {
-        SceneObject* object = nullptr;
-        unsigned long long version = 0;
+        Ref<SceneObject> object;
+        bool kept = false;              // found, and kept while it lives and nothing moves
+        unsigned long long version = 0;  // orderVersion_ when kept, else shapeVersion_
     };
-    mutable std::unordered_map<std::string, Found, PathHash, std::equal_to<>> found_;
+    using FoundMap = std::unordered_map<std::string, Found, PathHash, std::equal_to<>>;
+    mutable FoundMap found_;
+    // The entries last asked for, by where their path's text lies (most paths come from the
+    // same literals every frame): a look-up there compares the text and skips the hashing.
+    struct Recent {
+        const char* at = nullptr;
+        FoundMap::value_type* entry = nullptr;
+    };
+    mutable std::array<Recent, 64> recent_{};
     // ApplyActivation's lists, one set per depth of calls within calls.
     struct ActivationLists {
         std::vector<SceneObject*> changed;
@@ -168,7 +188,9 @@ private:
     std::vector<std::unique_ptr<ActivationLists>> activationLists_;
     size_t activationDepth_ = 0;
     std::vector<Ref<Behaviour>> wokenNow_;  // TakeWoken's
-    unsigned long long treeVersion_ = 1, shapeVersion_ = 1;
+    unsigned long long treeVersion_ = 1, shapeVersion_ = 1, orderVersion_ = 1;
+    // By behaviour type: found to have no layout step (a type has one or has none).
+    std::vector<bool> layoutless_;
     std::vector<std::unique_ptr<SeqState>> seqs_;
     std::vector<std::unique_ptr<SceneObject>> graveyard_;
     struct Delayed {
