@@ -213,6 +213,18 @@ void DataMes::SetText() {
     }
 }
 
+void DataMes::Prefill() {
+    // Only in a language already settled: settling it here would come before the saved choice is read.
+    if (isPPP || !LocalizeManager::isLoad) return;
+    auto it = data().find(textID);
+    if (it == data().end()) return;
+    std::string t = LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+    // A text with placeholders is left to the showing, which fills them from the state of then.
+    if (t.find('[') != std::string::npos) return;
+    ReplaceAll(t, "\\n", "\n");
+    TheLabel()->SetText(t);
+}
+
 bool DataMes::NextPage() {
     Label* label = TheLabel();
     if (text::Utf16Length(label->text()) >= text::Utf16Length(textAll)) return true;

@@ -48,6 +48,10 @@ public:
     std::string textAll;
 
     void SetText();
+    // Writes the text the view will show while it is still hidden (it is written
+    // again when shown), so that the window can render it ahead; nothing for a
+    // typed text, or one with placeholders.
+    void Prefill();
     bool NextPage();
     // The placeholders resolved in a raw text (also used by code that writes labels itself).
     std::string Resolve(const std::string& raw) const;

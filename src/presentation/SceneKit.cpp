@@ -89,6 +89,7 @@ DataMes* Message(SceneObject* parent, const std::string& name, const Box& box, i
     auto* m = l->object()->Add<DataMes>();
     m->textID = id;
     m->mainText = l;
+    m->Prefill();
     return m;
 }
 

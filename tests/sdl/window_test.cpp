@@ -306,6 +306,29 @@ TEST_P(WindowTest, SpritesAreRasterisedAheadAndOnce) {
     EXPECT_EQ(sprites.rasterised(), done + 1);
 }
 
+TEST_P(WindowTest, TheTextsOfAHiddenPanelAreReadyWhenItOpens) {
+    SceneObject* panel = Box(canvas_, "Panel", {20, 100, 320, 200});
+    Text(panel, "Title", {10, 140, 300, 40}, "攻略本を読む", 24);
+    Text(Box(panel, "Row", {10, 20, 300, 100}), "Option", {0, 0, 300, 40}, "やりこみ練習", 20);
+    panel->SetActive(false);
+    SceneRenderer& scene = window_->scene();
+    ASSERT_TRUE(scene.Draw(window_->view(), 1, SceneRenderer::kComplete));
+    size_t before = scene.text().renders();
+    scene.PrepareTexts(1000);
+    size_t renders = scene.text().renders();
+    EXPECT_EQ(renders, before + 2) << "the hidden texts are rendered between pictures";
+    // Kept while hidden, long past the time an unused picture is let go.
+    for (long long f = 31; f < 400; f += 30) {
+        scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+        scene.PrepareTexts(1000);
+    }
+    panel->SetActive(true);
+    EXPECT_TRUE(scene.Draw(window_->view(), 400, 0)) << "the panel waited for a text";
+    EXPECT_EQ(scene.text().renders(), renders);
+    Render();
+    EXPECT_GT(Count({20, 100, 320, 200}, NotBg), 200);
+}
+
 TEST_P(WindowTest, SpritesAskedForAheadKeepToTheBudgetAndTheLongestUnusedGoFirst) {
     SpriteCache& sprites = window_->scene().sprites();
     // Forty sizes of a sprite asked for ahead, twice the budget in all (0.6 to 0.9 MB each).

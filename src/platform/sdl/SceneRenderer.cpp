@@ -106,6 +106,27 @@ void SceneRenderer::QueueSceneSprites() {
     }
 }
 
+void SceneRenderer::PrepareTexts(double budgetMs) {
+    if (rasterScale_ <= 0 || frame_ < prepareAfter_) return;
+    const double end = Now() + budgetMs / 1000;
+    bool ready = true;
+    std::function<void(const SceneObject&, const SceneObject::Placement&, bool)> walk =
+        [&](const SceneObject& o, const SceneObject::Placement& parent, bool hidden) {
+            if (o.destroyed()) return;
+            SceneObject::Placement pl = o.Place(parent);
+            hidden = hidden || !o.activeSelf();
+            if (const Label* label = Enabled<Label>(o); hidden && label) {
+                bool notYet = false;
+                // Kept from being collected while hidden, rendered while the budget lasts.
+                text_.Get(*label, {std::abs(pl.size.x), std::abs(pl.size.y)}, rasterScale_, frame_, Now() < end, &notYet);
+                ready = ready && !notYet;
+            }
+            for (auto& c : o.children()) walk(*c, pl, hidden);
+        };
+    for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement(), false);
+    if (ready) prepareAfter_ = frame_ + kPrepareRest;
+}
+
 double SceneRenderer::Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }

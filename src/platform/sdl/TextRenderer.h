@@ -68,6 +68,8 @@ public:
 
 private:
     struct Key {
+        // The text itself, not the label's version: a text set again as it was
+        // (a view that writes its text each time it is shown) keeps its picture.
         std::string text;
         float w = 0, h = 0, scale = 0;
         uint8_t r = 0, g = 0, b = 0;
