@@ -30,6 +30,12 @@ Seq CircleEffect::CircleOut() {
     isFinish_ = true;
 }
 
+void CircleEffect::Cover() {
+    HideAllObjects();
+    circleUnmaskObj->rect.localScale = {0, 0, 0};
+    circleInObj->SetActive(true);
+}
+
 Seq CircleEffect::CircleIn() {
     isFinish_ = false;
     skipped_ = false;

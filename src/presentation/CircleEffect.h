@@ -21,6 +21,9 @@ public:
 
     Seq CircleOut();
     Seq CircleIn();
+    // The cover shut over the screen, as CircleIn begins: for a scene that opens
+    // with it, from its first picture.
+    void Cover();
     Seq OnCircleEffect(Ref<SceneObject> target, bool isColorChange);
     void HideAllObjects();
 

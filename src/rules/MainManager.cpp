@@ -39,6 +39,9 @@ void MainManager::OnCreate() {
     current = this;
     SaveData::Load();
     cEffect->object()->SetActive(true);
+    // The day opens with the wipe: shut from the first picture, which then needs
+    // none of the sprites under it while they are made.
+    cEffect->Cover();
 }
 
 void MainManager::OnStart() {

@@ -506,6 +506,24 @@ TEST_P(WindowTest, ALargeDiscIsFilledInsideAndBlendedOnlyAtItsEdge) {
     EXPECT_LE(off, shot_->w * shot_->h / 100);
 }
 
+TEST_P(WindowTest, ACoverWithItsHoleShutHidesWhatLiesUnderIt) {
+    // Under the shut cover a text not rendered yet leaves the picture complete;
+    // once the hole opens over it, it is wanted.
+    Text(canvas_, "Under", {0, 20, 120, 40}, "配信スタート", 20);
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    cover->Add<Image>()->color = Color::Rgb(0x22, 0x22, 0x55);
+    SceneObject* hole = Box(cover, "Hole", {0, 0, 120, 120});
+    hole->Add<Image>()->color = {1, 1, 1, 0};
+    hole->rect.localScale = {0, 0, 0};
+    cover->Add<HoleMask>()->hole = hole;
+    SceneRenderer& scene = window_->scene();
+    EXPECT_TRUE(scene.Draw(window_->view(), 1, 0));
+    hole->rect.localScale = {1, 1, 1};
+    EXPECT_FALSE(scene.Draw(window_->view(), 2, 0));
+    Render();
+    EXPECT_COLOR(At(300, 600), 0x22, 0x22, 0x55, 6);
+}
+
 TEST_P(WindowTest, ALargeHoleInTheCoverIsLeftOutInsideAndBlendedOnlyAtItsEdge) {
     // The wipe's cover, opaque, with a hole larger than the screen is wide:
     // filled outside the circle, nothing drawn inside, its edge stretched; a

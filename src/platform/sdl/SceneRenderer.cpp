@@ -477,7 +477,9 @@ SDL_FRect SceneRenderer::FitAspect(SDL_FRect r, const SpriteCache::Texture& t) {
 bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
                            const SDL_Rect& canvas) {
     const Image* img = Enabled<Image>(o);
-    if (!img || Enabled<HoleMask>(o) || !SDL_RectEquals(&clip, &canvas) || Byte(img->color.a * alpha) != 255) return false;
+    const HoleMask* mask = Enabled<HoleMask>(o);
+    if (!img || (mask && HoleDiameter(*mask) >= 1) || !SDL_RectEquals(&clip, &canvas) || Byte(img->color.a * alpha) != 255)
+        return false;
     SDL_RendererFlip flip;
     SDL_FRect r = ToPixels(view_, pl.world, &flip);
     auto coversCanvas = [&canvas](const SDL_FRect& f) {
@@ -486,6 +488,8 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     };
     // What the picture covers lies inside its rectangle: most objects end here.
     if (!coversCanvas(r)) return false;
+    // A cover whose hole is shut is one plain fill (the wipe's, closed over the screen).
+    if (mask) return true;
     if (!img->sprite.empty()) {
         Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
         const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
@@ -504,14 +508,19 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     return coversCanvas(r);
 }
 
+float SceneRenderer::HoleDiameter(const HoleMask& mask, Vec2* centre) const {
+    const SceneObject* hole = mask.hole.get();
+    if (!hole || hole->destroyed()) return 0;
+    RectF hw = hole->WorldRect();
+    if (centre) *centre = view_.ToPixels(Vec2{hw.x + hw.w / 2, hw.y + hw.h / 2});
+    return std::min(std::abs(hw.w), std::abs(hw.h)) * view_.scale;
+}
+
 void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
                                const SDL_Rect& clip) {
     SDL_FRect r = ToPixels(view_, pl.world);
-    const SceneObject* hole = mask.hole.get();
-    if (!hole || hole->destroyed()) return Fill(r, img.color, alpha);
-    RectF hw = hole->WorldRect();
-    float d = std::min(std::abs(hw.w), std::abs(hw.h)) * view_.scale;
-    Vec2 c = view_.ToPixels(Vec2{hw.x + hw.w / 2, hw.y + hw.h / 2});
+    Vec2 c;
+    float d = HoleDiameter(mask, &c);
     if (d < 1) return Fill(r, img.color, alpha);
     SDL_Rect mine = Snap(r), inner;
     if (!SDL_IntersectRect(&clip, &mine, &inner)) return;

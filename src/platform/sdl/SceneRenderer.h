@@ -75,6 +75,9 @@ private:
     void DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Color c, const SDL_Rect& clip);
     void DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
                     const SDL_Rect& clip);
+    // The hole's diameter in pixels and its centre; under a pixel (or no hole)
+    // the cover is drawn as a plain fill.
+    float HoleDiameter(const HoleMask& mask, Vec2* centre = nullptr) const;
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
     void DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha);
     // True when the object's picture hides the whole canvas (unclipped, its opaque part covering it).
