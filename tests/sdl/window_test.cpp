@@ -314,16 +314,28 @@ TEST_P(WindowTest, TheTextsOfAHiddenPanelAreReadyWhenItOpens) {
     SceneRenderer& scene = window_->scene();
     ASSERT_TRUE(scene.Draw(window_->view(), 1, SceneRenderer::kComplete));
     size_t before = scene.text().renders();
-    scene.PrepareTexts(1000);
+    scene.PrepareTexts();
+    EXPECT_EQ(scene.text().renders(), before + 1) << "one text a call";
+    scene.PrepareTexts();
     size_t renders = scene.text().renders();
     EXPECT_EQ(renders, before + 2) << "the hidden texts are rendered between pictures";
     // Kept while hidden, long past the time an unused picture is let go.
     for (long long f = 31; f < 400; f += 30) {
         scene.Draw(window_->view(), f, SceneRenderer::kComplete);
-        scene.PrepareTexts(1000);
+        scene.PrepareTexts();
     }
     panel->SetActive(true);
     EXPECT_TRUE(scene.Draw(window_->view(), 400, 0)) << "the panel waited for a text";
+    EXPECT_EQ(scene.text().renders(), renders);
+    // Under a cover (an advert) the texts are not drawn, yet kept for when it goes.
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    cover->Add<Image>()->color = {0, 0, 0, 1};
+    for (long long f = 401; f < 800; f += 30) {
+        scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+        scene.PrepareTexts();
+    }
+    cover->SetActive(false);
+    EXPECT_TRUE(scene.Draw(window_->view(), 800, 0)) << "the screen waited for a text kept under the cover";
     EXPECT_EQ(scene.text().renders(), renders);
     Render();
     EXPECT_GT(Count({20, 100, 320, 200}, NotBg), 200);

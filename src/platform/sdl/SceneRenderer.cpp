@@ -106,24 +106,25 @@ void SceneRenderer::QueueSceneSprites() {
     }
 }
 
-void SceneRenderer::PrepareTexts(double budgetMs) {
+void SceneRenderer::PrepareTexts() {
     if (rasterScale_ <= 0 || frame_ < prepareAfter_) return;
-    const double end = Now() + budgetMs / 1000;
-    bool ready = true;
-    std::function<void(const SceneObject&, const SceneObject::Placement&, bool)> walk =
-        [&](const SceneObject& o, const SceneObject::Placement& parent, bool hidden) {
+    bool ready = true, rendered = false;
+    std::function<void(const SceneObject&, const SceneObject::Placement&)> walk =
+        [&](const SceneObject& o, const SceneObject::Placement& parent) {
             if (o.destroyed()) return;
             SceneObject::Placement pl = o.Place(parent);
-            hidden = hidden || !o.activeSelf();
-            if (const Label* label = Enabled<Label>(o); hidden && label) {
+            if (const Label* label = Enabled<Label>(o)) {
                 bool notYet = false;
-                // Kept from being collected while hidden, rendered while the budget lasts.
-                text_.Get(*label, {std::abs(pl.size.x), std::abs(pl.size.y)}, rasterScale_, frame_, Now() < end, &notYet);
+                // Kept from being collected while not drawn (hidden, or under a cover such as
+                // an advert); one rendered a call, as a long text may take milliseconds.
+                size_t before = text_.renders();
+                text_.Get(*label, {std::abs(pl.size.x), std::abs(pl.size.y)}, rasterScale_, frame_, !rendered, &notYet);
+                rendered = rendered || text_.renders() != before;
                 ready = ready && !notYet;
             }
-            for (auto& c : o.children()) walk(*c, pl, hidden);
+            for (auto& c : o.children()) walk(*c, pl);
         };
-    for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement(), false);
+    for (auto& r : World::main().roots()) walk(*r, SceneObject::CanvasPlacement());
     if (ready) prepareAfter_ = frame_ + kPrepareRest;
 }
 

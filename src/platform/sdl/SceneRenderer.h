@@ -44,10 +44,10 @@ public:
     static double Now();
     // Queues every sprite the scene may show, inactive objects and animation frames included.
     void QueueSceneSprites();
-    // Renders, for up to `budgetMs`, the texts the scene holds hidden (a panel
-    // not open yet), and keeps them, so that showing them waits for no text.
-    // A walk that finds them all ready rests for a while.
-    void PrepareTexts(double budgetMs);
+    // Renders one of the texts the scene holds but does not draw (a panel not
+    // open yet, a screen under an advert), and keeps them all, so that showing
+    // them waits for no text. A walk that finds them all ready rests for a while.
+    void PrepareTexts();
 
     // The next picture is drawn whole, not only where it changed.
     void Invalidate() { list_.Invalidate(); }
@@ -124,7 +124,7 @@ private:
     std::unordered_map<const Image*, Vec2> drawnPx_;  // each image's size at its last drawing
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
-    long long prepareAfter_ = 0;  // the frame before which hidden texts are not looked at again
+    long long prepareAfter_ = 0;  // the frame before which the texts are not looked at again
     static constexpr long long kPrepareRest = 30;
 };
 

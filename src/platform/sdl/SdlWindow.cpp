@@ -20,10 +20,9 @@ double Seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 // background threads and the frames after.
 constexpr double kMakeBudget = 0.008;
 constexpr double kUploadBudgetMs = 4;  // textures of background rasters, after each present
-// Texts of hidden panels are rendered after a picture shown on time, for up to
-// this long, and only while this much of the frame's period stays free.
-constexpr double kPrepareBudgetMs = 3;
-constexpr double kPrepareSlack = 0.006;
+// A text not drawn (a hidden panel's) is rendered after a picture shown on time
+// while this much of the frame's period is still free.
+constexpr double kPrepareSlack = 0.010;
 constexpr int kMaxHeldFrames = 30;     // frames a new picture may wait for its sprites
 constexpr double kLongestGap = 0.030;  // between two pictures, as far as making allows
 constexpr double kDecodeBudget = 0.004;  // seconds of sound decoding a frame, where no thread does it
@@ -154,7 +153,7 @@ void SdlWindow::Present() {
     scene_->Upload(kUploadBudgetMs);
     if (!hold) {
         double left = period_ - (Seconds() - start);
-        if (left > kPrepareSlack) scene_->PrepareTexts(std::min(kPrepareBudgetMs, (left - kPrepareSlack) * 1000));
+        if (left > kPrepareSlack) scene_->PrepareTexts();
     }
     // The frame's own work: everything since it began but the wait for the display.
     lastWork_ = Seconds() - start - (presented - beforePresent);
