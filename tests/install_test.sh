@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game as a player installs it: a release build installed into a temporary
 # prefix plays one day headless from there and passes its content check, with
-# its content found beside the program and its save under $XDG_DATA_HOME; its
-# desktop entry, metadata and man page are valid; the .deb holds the same files,
+# its content found beside the program and its save under $XDG_DATA_HOME, and it
+# keeps its C++ runtime to itself; its desktop entry, metadata and man page are
+# valid; the .deb holds the same files,
 # names the packages of its libraries and passes lintian without an error.
 # Usage: tests/install_test.sh BUILD_FOLDER (a release build)
 set -euo pipefail
@@ -37,6 +38,11 @@ done
 # Played from elsewhere, with nothing but its own location to find its content by.
 export XDG_DATA_HOME=$scratch/data SDL_AUDIODRIVER=dummy
 (cd / && "$prefix/bin/streamer-days" --check-content) || fail "the installed content fails its check"
+# The window module brings its own C++ runtime: a piece of the program's (a file
+# stream, a locale) taken in its place frees what the other runtime allocated.
+if nm -D --defined-only "$prefix/bin/streamer-days" | grep -qE ' _Z(N|NK|T[VIST]|ZN|ZNK)?(St|Si|So|9__gnu_cxx)'; then
+  fail "the program shows the window module pieces of its own C++ runtime"
+fi
 state=$(cd / && "$prefix/bin/streamer-days" --headless --fast --autoplay steady --seed 1 --frames 400 \
   --dump-state --log "$scratch/log") || fail "the installed game exits with $?"
 day=$(sed -n 's/^  "day": \([0-9]*\),$/\1/p' <<<"$state")
