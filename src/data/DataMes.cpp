@@ -22,6 +22,11 @@
 #include "rules/SaveData.h"
 
 namespace {
+// A message's text in the language the game shows.
+const std::string& InShownLanguage(const DataMes::Data& d) {
+    return LocalizeManager::IsEnglish() ? d.textEng : d.text;
+}
+
 // Every occurrence, left to right; replaced text is not searched again.
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
     std::string out;
@@ -68,7 +73,7 @@ std::string DataMes::Text(int32_t id) {
     const auto& d = data();
     auto it = d.find(id);
     if (it == d.end()) throw std::out_of_range(MissingMessage(id));
-    return LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+    return InShownLanguage(it->second);
 }
 
 std::string DataMes::Format(int32_t id, std::initializer_list<std::string> values) {
@@ -203,8 +208,7 @@ void DataMes::SetText() {
         Log::Error(MissingMessage(textID) + " (shown on " + object()->Path() + ")");
         return;
     }
-    textAll = LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
-    textAll = Resolve(textAll);
+    textAll = Resolve(InShownLanguage(it->second));
 
     if (!isPPP) {
         label->SetText(textAll);
@@ -218,7 +222,7 @@ void DataMes::Prefill() {
     if (isPPP || !LocalizeManager::isLoad) return;
     auto it = data().find(textID);
     if (it == data().end()) return;
-    std::string t = LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+    std::string t = InShownLanguage(it->second);
     // A text with placeholders is left to the showing, which fills them from the state of then.
     if (t.find('[') != std::string::npos) return;
     ReplaceAll(t, "\\n", "\n");
