@@ -85,7 +85,7 @@ void DataGames::ResetForTests() {
 
 std::string DataGames::GetTitle(int32_t id) {
     const Data& d = Get(id);
-    return LocalizeManager::systemLanguage() == 10 ? d.titleEng : d.title;
+    return LocalizeManager::IsEnglish() ? d.titleEng : d.title;
 }
 
 int32_t DataGames::GetDemand(int32_t gameID) {
@@ -170,7 +170,7 @@ void DataGames::SetText() {
     }
     Label& label = *mainText;
     label.SetText("");
-    const bool english = LocalizeManager::systemLanguage() == 10;
+    const bool english = LocalizeManager::IsEnglish();
     const std::string Data::*field = nullptr;
     switch (type) {
         case Type::title: field = english ? &Data::titleEng : &Data::title; break;

@@ -20,7 +20,7 @@ int32_t Step(int32_t level, int add) { return static_cast<int32_t>(std::clamp<in
 
 std::string Localized(int id) {
     const DataMes::Data& d = DataMes::data().at(id);
-    return LocalizeManager::systemLanguage() == 10 ? d.textEng : d.text;
+    return LocalizeManager::IsEnglish() ? d.textEng : d.text;
 }
 }  // namespace
 

@@ -17,6 +17,6 @@ void Infomation::ButtonPrivacyPolicy() {
     std::string url;
     const auto& table = DataMes::data();
     if (auto it = table.find(136); it != table.end())
-        url = LocalizeManager::systemLanguage() == 10 ? it->second.textEng : it->second.text;
+        url = LocalizeManager::IsEnglish() ? it->second.textEng : it->second.text;
     Platform::OpenURL(url);
 }

@@ -26,7 +26,7 @@ Seq StaffManager::Play() {
     CsvRows rows = CsvReader().CsvToArrayList(Resources::LoadText("CSV/staff"));
     CsvReader::DeleteComment(rows);
     CsvReader::DeleteHeadNull(rows);
-    bool english = LocalizeManager::systemLanguage() == 10;
+    bool english = LocalizeManager::IsEnglish();
     SceneObject* content = &*staffTransform;
     for (const CsvRow& row : rows) {
         const std::string& line = row.cells.at(english ? 2 : 1);
