@@ -213,6 +213,14 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::filesystem::remove_all(dir_);
     }
+    // The disk driver keeps time by the clock, so a busy machine records less
+    // in the same time: wait for what the mix holds, not for a time.
+    bool RecordedAtLeast(uintmax_t frames) {
+        return Eventually([&] {
+            std::error_code e;
+            return std::filesystem::file_size(dir_ / "mix.raw", e) / (2 * sizeof(float)) >= frames;
+        }, 10);
+    }
     // Closes the session; the recording must then be the one clip the journal
     // tells of (`events` lines of it), sample for sample through the output
     // stage, with silence before and after it.
@@ -307,7 +315,7 @@ TEST_F(RecordingTest, LoopingMusicCrossesItsEndSampleForSample) {
     bgm->SetVolume(0.5f);
     bgm->SetTime(main->length - 0.5f);
     bgm->Play();
-    Sleep(1200);
+    ASSERT_TRUE(RecordedAtLeast(56000)) << "the mix stopped growing";  // a second and what SDL wrote ahead
     bgm->Stop();
     Sleep(100);
     ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 2));  // a start and a stop
@@ -329,8 +337,8 @@ TEST_F(RecordingTest, MusicPlayedOnceStreamsSampleForSampleWithoutBeingHeldDecod
     once->SetTime(3);
     once->Play();
     EXPECT_TRUE(once->isPlaying());
-    Sleep(1600);
-    EXPECT_FALSE(once->isPlaying()) << "still playing after its end";
+    EXPECT_TRUE(Eventually([&] { return !once->isPlaying(); }, 10)) << "still playing 10 s after its end";
+    Sleep(200);  // silence after it
     ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 1));  // a start; it ends by itself
     EXPECT_GT(stretch_.end - stretch_.begin, 50000u) << "the clip's last 1.2 s";
     ASSERT_TRUE(log.warnings.empty()) << log.warnings.front();
