@@ -167,8 +167,8 @@ const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, fl
         // Over the frame's budget: the text as it was (if any) until the next frame.
         if (notYet) *notYet = true;
         auto last = shown_.find(&label);
-        if (last == shown_.end()) return nullptr;
-        found = cache_.find(last->second);
+        if (last == shown_.end() || !last->second.Of(label)) return nullptr;
+        found = cache_.find(last->second.key);
         if (found == cache_.end()) return nullptr;
     } else {
         if (found == cache_.end()) {
@@ -176,10 +176,17 @@ const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, fl
             Render(label, key, found->second.picture);
             ++renders_;
         }
-        if (auto [it, fresh] = shown_.try_emplace(&label, key); !fresh && !(it->second == key)) it->second = std::move(key);
+        if (auto [it, fresh] = shown_.try_emplace(&label, Shown{key, label.life()}); !fresh) {
+            if (!it->second.Of(label)) it->second.life = label.life();
+            if (!(it->second.key == key)) it->second.key = std::move(key);
+        }
     }
     found->second.lastFrame = frame;
     return found->second.picture.texture ? &found->second.picture : nullptr;
+}
+
+bool TextRenderer::Shown::Of(const Label& label) const {
+    return !life.owner_before(label.life()) && !label.life().owner_before(life);
 }
 
 size_t TextRenderer::bytes() const {
@@ -194,7 +201,7 @@ void TextRenderer::Collect(long long frame) {
     constexpr long long kShownFrames = 120, kLeftFrames = 20;
     for (auto& [key, e] : cache_) e.shown = false;
     for (auto it = shown_.begin(); it != shown_.end();) {
-        auto e = cache_.find(it->second);
+        auto e = it->second.life.expired() ? cache_.end() : cache_.find(it->second.key);
         if (e == cache_.end()) {
             it = shown_.erase(it);
         } else {

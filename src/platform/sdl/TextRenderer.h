@@ -93,7 +93,14 @@ private:
     FontCache fonts_;
     std::unique_ptr<TextMetrics> metrics_;
     std::unordered_map<Key, Entry, KeyHash> cache_;
-    std::unordered_map<const Label*, Key> shown_;  // what each label showed last
+    // What each label showed last. A label made where a destroyed one was gets
+    // the same address: its life token tells the two apart.
+    struct Shown {
+        Key key;
+        std::weak_ptr<char> life;
+        bool Of(const Label& label) const;
+    };
+    std::unordered_map<const Label*, Shown> shown_;
     size_t renders_ = 0;
     int maxTexture_ = 4096;
 };
