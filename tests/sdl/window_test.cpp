@@ -434,6 +434,29 @@ TEST_P(WindowTest, ShapesGoOnceUnusedAndComeBackAlike) {
     SDL_FreeSurface(before);
 }
 
+TEST_P(WindowTest, TheWipesHoleKeepsOnlyTheSizeItIsDrawnAt) {
+    // The cover's hole grows through the sizes of its texture, up to the
+    // largest; the sizes it has left go at once, not after two seconds.
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    cover->Add<Image>()->color = Color::Rgb(0x22, 0x22, 0x55);
+    SceneObject* hole = Box(cover, "Hole", {-340, -20, 1040, 1040});
+    hole->Add<Image>()->color = {1, 1, 1, 0};
+    cover->Add<HoleMask>()->hole = hole;
+    SceneRenderer& scene = window_->scene();
+    const ShapeCache& shapes = scene.shapes();
+    size_t most = 0;
+    for (int f = 1; f <= 40; ++f) {
+        const float k = static_cast<float>(f) / 40;
+        hole->rect.localScale = {k, k, 1};
+        scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+        most = std::max(most, shapes.bytes());
+    }
+    const auto side = static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(shapes.bytes() / 4))));
+    EXPECT_EQ(side * side * 4, shapes.bytes()) << "one square texture is left";
+    EXPECT_GE(side, 512u);
+    EXPECT_EQ(most, shapes.bytes()) << "no frame held a hole of another size beside the one it drew";
+}
+
 TEST_P(WindowTest, ALookNotYetMadeIsDrawnFromAnotherRasterOfItsSprite) {
     Image* img = Box(canvas_, "Button", {20, 20, 40, 40})->Add<Image>();
     img->sprite = "test/split";

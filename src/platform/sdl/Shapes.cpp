@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr long long kUnusedFrames = 120;  // frames without drawing that make a shape unused
@@ -23,34 +24,38 @@ int ShapeCache::Step(float px) {
 }
 
 SDL_Texture* ShapeCache::Make(int size, bool hole) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) return nullptr;
-    SDL_LockSurface(s);
-    float r = size / 2.0f;
-    auto row = [&](int y) { return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch); };
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
+    if (!t) return nullptr;
+    const float r = size / 2.0f;
     // The top-left quarter is worked out and mirrored: the shape is symmetric
-    // about both middles, pixel for pixel (the large holes are made during the wipe).
+    // about both middles, pixel for pixel (the large holes are made during the
+    // wipe). The rows go into the texture a band at a time from the top and the
+    // bottom: a whole picture made first would, for the wipe's largest hole,
+    // hold 4 MB more while the wipe runs.
     const int half = (size + 1) / 2;
-    for (int y = 0; y < half; ++y) {
-        Uint32* top = row(y);
-        Uint32* bottom = row(size - 1 - y);
-        for (int x = 0; x < half; ++x) {
-            // Coverage of the pixel by the disc, from its centre's distance to the edge.
-            float dx = x + 0.5f - r, dy = y + 0.5f - r;
-            float inside = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
-            float a = hole ? 1 - inside : inside;
-            Uint32 px = static_cast<Uint32>(std::lround(a * 255)) << 24 | 0xFFFFFF;
-            top[x] = top[size - 1 - x] = bottom[x] = bottom[size - 1 - x] = px;
+    constexpr int kBandRows = 16;
+    std::vector<Uint32> top(static_cast<size_t>(kBandRows * size)), bottom(top.size());
+    for (int y0 = 0; y0 < half; y0 += kBandRows) {
+        const int rows = std::min(kBandRows, half - y0);
+        for (int i = 0; i < rows; ++i) {
+            Uint32* up = &top[static_cast<size_t>(i * size)];
+            const float dy = static_cast<float>(y0 + i) + 0.5f - r;
+            for (int x = 0; x < half; ++x) {
+                // Coverage of the pixel by the disc, from its centre's distance to the edge.
+                float dx = x + 0.5f - r;
+                float inside = std::clamp(r - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+                float a = hole ? 1 - inside : inside;
+                up[x] = up[size - 1 - x] = static_cast<Uint32>(std::lround(a * 255)) << 24 | 0xFFFFFF;
+            }
+            std::copy(up, up + size, &bottom[static_cast<size_t>((rows - 1 - i) * size)]);
         }
+        const SDL_Rect upper{0, y0, size, rows}, lower{0, size - y0 - rows, size, rows};
+        SDL_UpdateTexture(t, &upper, top.data(), size * 4);
+        SDL_UpdateTexture(t, &lower, bottom.data(), size * 4);
     }
-    SDL_UnlockSurface(s);
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    SDL_FreeSurface(s);
-    if (t) {
-        bytes_ += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
+    bytes_ += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
 }
 
@@ -68,8 +73,12 @@ SDL_Texture* ShapeCache::Disc(float diameterPx) {
 
 SDL_Texture* ShapeCache::Hole(float sizePx) {
     int n = Step(sizePx);
+    if (auto it = holes_.find(n); it != holes_.end() && it->second.texture) return Use(it->second);
+    // The wipe's hole grows or shrinks through the sizes once: the ones it
+    // left behind go now rather than after a while (a megabyte at 512).
+    Drop(holes_, now_);
     auto& s = holes_[n];
-    if (!s.texture) s.texture = Make(n, true);
+    s.texture = Make(n, true);
     return Use(s);
 }
 
