@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include "platform/Resources.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SoundDecoder.h"
 #include "recording.h"
 
 namespace {
@@ -342,6 +345,76 @@ TEST_F(RecordingTest, MusicPlayedOnceStreamsSampleForSampleWithoutBeingHeldDecod
     ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 1));  // a start; it ends by itself
     EXPECT_GT(stretch_.end - stretch_.begin, 50000u) << "the clip's last 1.2 s";
     ASSERT_TRUE(log.warnings.empty()) << log.warnings.front();
+}
+
+// Effects from 16-bit mono files are held as those samples, a quarter of the
+// mixer's float stereo, and sound as the decoded chunk would: looped from just
+// before its end, the mix is its last part and then its start, sample for
+// sample, and the channel stops when told.
+TEST_F(RecordingTest, EffectsAreHeldAsTheir16BitSamplesAndSoundSampleForSample) {
+    LogLines log;
+    std::vector<Uint8> whole;
+    std::string why;
+    ASSERT_TRUE(DecodeSoundFile(Sound("day"), session_->format(), whole, why)) << why;
+    auto day = device_->LoadClip("day", Sound("day"), ClipUse::Effect);
+    ASSERT_TRUE(day);
+    session_->Drain();
+    EXPECT_EQ(session_->decodedBytes(), whole.size() / 4);
+    auto player = device_->CreatePlayer(false);
+    player->SetClip(day);
+    player->SetLoop(true);
+    player->SetVolume(0.5f);
+    // A time the journal writes exactly, so that the frame it names is the one played from.
+    player->SetTime(std::floor((day->length - 0.3f) * 4) / 4);
+    player->Play();
+    ASSERT_TRUE(RecordedAtLeast(36000)) << "the mix stopped growing";  // past the loop's end and what SDL wrote ahead
+    player->Stop();
+    Sleep(100);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheRecordingIsItsOneClip(log, 2));  // a start and a stop
+    EXPECT_GT(stretch_.end - stretch_.begin, 20000u) << "across the loop's end";
+    ASSERT_TRUE(log.warnings.empty()) << log.warnings.front();
+}
+
+// What packs: float stereo made from 16-bit mono, read back bit for bit from
+// any frame; anything else stays as it is.
+TEST(SdlAudioPacking, OnlyFloatStereoOf16BitMonoSamplesPacksAndItReadsBackBitForBit) {
+    auto bytes = [](std::initializer_list<float> v) {
+        std::vector<Uint8> b(v.size() * sizeof(float));
+        std::memcpy(b.data(), std::data(v), b.size());
+        return b;
+    };
+    const float one = 1.0f / 32768;
+    const SampleFormat f32{44100, AUDIO_F32SYS, 2};
+    struct Case {
+        const char* what;
+        std::vector<Uint8> samples;
+        SampleFormat format;
+        bool packs;
+    } cases[] = {
+        {"16-bit mono", bytes({0, 0, one, one, -1, -1, 32767 * one, 32767 * one, -5 * one, -5 * one}), f32, true},
+        {"channels unlike", bytes({one, one, one, 2 * one}), f32, false},
+        {"between two 16-bit steps", bytes({one / 2, one / 2}), f32, false},
+        {"a full-scale positive sample", bytes({1, 1}), f32, false},
+        {"a negative zero", bytes({-0.0f, -0.0f}), f32, false},
+        {"16-bit mixer samples", std::vector<Uint8>(8), SampleFormat{44100, AUDIO_S16SYS, 2}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<int16_t> mono{1};
+        EXPECT_EQ(PackMonoS16(c.samples, c.format, mono), c.packs) << c.what;
+        if (!c.packs) {
+            EXPECT_TRUE(mono.empty()) << c.what;
+            continue;
+        }
+        auto stream = OpenPackedStream(std::make_shared<const std::vector<int16_t>>(mono));
+        EXPECT_EQ(stream->frames(), c.samples.size() / 8);
+        std::vector<Uint8> back(c.samples.size() + 8, 0xAB);
+        EXPECT_EQ(stream->Read(back.data(), back.size()), c.samples.size()) << "no more than it holds";
+        EXPECT_EQ(std::vector<Uint8>(back.begin(), back.begin() + static_cast<long>(c.samples.size())), c.samples);
+        ASSERT_TRUE(stream->Seek(3));
+        EXPECT_EQ(stream->Read(back.data(), 7), 0u) << "whole frames only";
+        EXPECT_EQ(stream->Read(back.data(), 16), 16u);
+        EXPECT_EQ(std::memcmp(back.data(), c.samples.data() + 24, 16), 0) << "from the frame sought";
+    }
 }
 
 // The output stage: quiet sounds keep their shape at the output gain; however

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "platform/Log.h"
 #include "platform/sdl/Workers.h"
 
@@ -68,11 +72,22 @@ std::shared_ptr<MixerSession> MixerSession::Open(const SoundOutput& output, std:
     s->silence_ = SDL_AUDIO_ISSIGNED(format) ? 0 : 0x80;
     s->carrierSamples_.assign(static_cast<size_t>(kCarrierFrames * s->format_.FrameBytes()), s->silence_);
     s->carrier_ = Mix_QuickLoad_RAW(s->carrierSamples_.data(), static_cast<Uint32>(s->carrierSamples_.size()));
+#ifdef __linux__
+    if (s->silence_ == 0) {
+        void* zeros = mmap(nullptr, kSilentBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (zeros != MAP_FAILED) s->silent_ = static_cast<Uint8*>(zeros);
+    }
+#endif
     if (recording) Log::Write("sound: recording the mix to " + output.recordTo);
     return s;
 }
 
-MixerSession::~MixerSession() { Close(); }
+MixerSession::~MixerSession() {
+    Close();
+#ifdef __linux__
+    if (silent_) munmap(silent_, kSilentBytes);
+#endif
+}
 
 float MixerSession::Shape(float x) {
     float a = std::fabs(x) * kOutputGain;
@@ -271,6 +286,11 @@ struct MixerClip {
         });
         return s;
     }
+    // A decoded clip's samples when packed (its chunk is then silence of its length).
+    std::shared_ptr<const std::vector<int16_t>> packed() {
+        std::lock_guard<std::mutex> lk(m_);
+        return packed_;
+    }
 
 private:
     enum class State { Idle, Decoding, Decoded, Failed };
@@ -295,9 +315,18 @@ private:
                 next_ = std::move(next);
                 c = session.carrier();
             } else if (ok) {
-                samples_ = std::move(samples);
-                session.AddDecoded(samples_.size());
-                c = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+                // Packed, the clip sounds through an effect over a chunk of silence of its length.
+                std::vector<int16_t> mono;
+                const Uint8* silent = session.silentSamples();
+                if (silent && samples.size() <= MixerSession::kSilentBytes && PackMonoS16(samples, session.format(), mono)) {
+                    packed_ = std::make_shared<const std::vector<int16_t>>(std::move(mono));
+                    session.AddDecoded(packed_->size() * sizeof(int16_t));
+                    c = Mix_QuickLoad_RAW(const_cast<Uint8*>(silent), static_cast<Uint32>(samples.size()));
+                } else {
+                    samples_ = std::move(samples);
+                    session.AddDecoded(samples_.size());
+                    c = Mix_QuickLoad_RAW(samples_.data(), static_cast<Uint32>(samples_.size()));
+                }
                 if (!c) why = Mix_GetError();
             }
             if (!streamed) chunk_ = c;
@@ -329,6 +358,7 @@ private:
     std::mutex m_;
     State state_ = State::Idle;
     std::vector<Uint8> samples_;  // the chunk's samples (the chunk does not own them)
+    std::shared_ptr<const std::vector<int16_t>> packed_;  // or the clip's samples packed, its chunk silent
     Mix_Chunk* chunk_ = nullptr;  // owned: a decoded clip's chunk
     Mix_Chunk* ready_ = nullptr;  // what players are given: the chunk, or the carrier
     std::unique_ptr<SoundStream> next_;
@@ -423,15 +453,28 @@ struct ChannelState {
         Started(session, name, channel, loop, from, volume);
     }
     // Starts `stream` (at its start) on `channel` from `from` seconds; the caller holds m.
+    // Over `silent`, the stream's length of silence, the channel ends as the
+    // stream's decoded chunk would, to the frame; else it loops the carrier.
     void StartStreamLocked(MixerSession& session, const std::string& name, std::unique_ptr<SoundStream> stream,
-                           int channel, bool loop, float from, float volume) {
+                           int channel, bool loop, float from, float volume, Mix_Chunk* silent = nullptr) {
         FreePart();
         uint64_t at = from > 0.001f ? static_cast<uint64_t>(from * static_cast<float>(session.format().freq)) : 0;
+        const uint64_t frame = static_cast<uint64_t>(session.format().FrameBytes());
+        if (silent && at * frame >= silent->alen) at = 0;  // as a chunk started past its end: from its start
         if (at > 0 && !stream->Seek(at)) at = 0;
-        // The carrier's rounds that cover what is left of the stream (the last round ends in silence).
-        constexpr uint64_t k = MixerSession::kCarrierFrames;
-        uint64_t left = stream->frames() > at ? stream->frames() - at : 1;
-        int loops = loop ? -1 : static_cast<int>((left + k - 1) / k) - 1;
+        Mix_Chunk* play = session.carrier();
+        int loops = -1;
+        if (silent) {
+            play = silent;
+            if (!loop && at > 0 && (part = Mix_QuickLoad_RAW(silent->abuf, silent->alen - static_cast<Uint32>(at * frame))))
+                play = part;
+            if (!loop) loops = 0;
+        } else if (!loop) {
+            // The carrier's rounds that cover what is left of the stream (the last round ends in silence).
+            constexpr uint64_t k = MixerSession::kCarrierFrames;
+            uint64_t left = stream->frames() > at ? stream->frames() - at : 1;
+            loops = static_cast<int>((left + k - 1) / k) - 1;
+        }
         auto* playing = new ChannelStream{std::move(stream), loop, session.silence()};
         MixerSession::OutputHold hold(session);
         Mix_Volume(channel, MixVolume(volume));
@@ -440,7 +483,7 @@ struct ChannelState {
             delete playing;
             started = false;
         } else {
-            started = Mix_PlayChannel(channel, session.carrier(), loops) >= 0;
+            started = Mix_PlayChannel(channel, play, loops) >= 0;
             if (!started) Mix_UnregisterEffect(channel, &ChannelStream::Effect);  // which frees it
         }
         Started(session, name, channel, loop, from, volume);
@@ -633,10 +676,13 @@ private:
             // A streamed clip is ready as the carrier; its stream is taken outside the channel's lock.
             const bool streamed = c && c == s->carrier();
             std::unique_ptr<SoundStream> stream;
-            if (auto owner = streamed ? clip.lock() : nullptr) {
+            auto owner = c ? clip.lock() : nullptr;
+            if (owner && streamed) {
                 std::string why;
                 stream = MixerClip::TakeStream(owner, *s, why);
                 if (!stream) s->Note(Log::Level::Warning, "cannot stream the sound " + owner->file.string() + ": " + why);
+            } else if (auto packed = owner ? owner->packed() : nullptr) {
+                stream = OpenPackedStream(std::move(packed));
             }
             std::lock_guard<std::mutex> lk(st->m);
             if (st->token != token) return;
@@ -646,6 +692,8 @@ private:
             }
             if (streamed)
                 st->StartStreamLocked(*s, name, std::move(stream), channel, loop, from, volume);
+            else if (stream)
+                st->StartStreamLocked(*s, name, std::move(stream), channel, loop, from, volume, c);
             else
                 st->StartLocked(*s, name, c, channel, loop, from, volume);
         });

@@ -99,6 +99,12 @@ public:
     struct Mix_Chunk* carrier() const { return carrier_; }
     // Silence in the mixer's format.
     Uint8 silence() const { return silence_; }
+    // Zeros, read but never written: the chunk of an effect whose samples are
+    // held packed and written over it as it plays. Where untouched zero pages
+    // cost no memory (Linux maps them all to one page); elsewhere null, and
+    // effects are held as the mixer's samples.
+    const Uint8* silentSamples() const { return silent_; }
+    static constexpr size_t kSilentBytes = size_t{64} << 20;  // three minutes of float stereo
 
     // Bytes of decoded samples the clips hold (the effects).
     void AddDecoded(size_t bytes) { decoded_.fetch_add(bytes, std::memory_order_relaxed); }
@@ -115,6 +121,7 @@ private:
     std::atomic<uint64_t> mixed_{0};
     std::atomic<size_t> decoded_{0};
     std::vector<Uint8> carrierSamples_;
+    Uint8* silent_ = nullptr;
     struct Mix_Chunk* carrier_ = nullptr;
     Uint8 silence_ = 0;
     std::vector<bool> used_;
@@ -128,5 +135,6 @@ private:
 
 // An AudioDevice on an open session: looping music streams through the mixer's
 // music stream; effects are decoded when they load and play as chunks on the
-// player's own mixer channel; music played once streams on that channel.
+// player's own mixer channel (those of 16-bit mono files held as their 16-bit
+// samples); music played once streams on that channel.
 std::unique_ptr<AudioDevice> MakeMixerDevice(std::shared_ptr<MixerSession> session);

@@ -235,6 +235,29 @@ private:
     std::vector<Uint8> samples_;
     size_t frameBytes_, at_ = 0;
 };
+// Packed 16-bit mono samples, read out as float stereo.
+class PackedStream final : public SoundStream {
+public:
+    explicit PackedStream(std::shared_ptr<const std::vector<int16_t>> mono) : mono_(std::move(mono)) {}
+    size_t Read(Uint8* out, size_t bytes) override {
+        const size_t n = std::min(bytes / kFrameBytes, mono_->size() - at_);
+        auto* f = reinterpret_cast<float*>(out);
+        for (size_t i = 0; i < n; ++i) f[2 * i] = f[2 * i + 1] = Unpack((*mono_)[at_ + i]);
+        at_ += n;
+        return n * kFrameBytes;
+    }
+    bool Seek(uint64_t frame) override {
+        at_ = std::min(mono_->size(), static_cast<size_t>(frame));
+        return true;
+    }
+    uint64_t frames() const override { return mono_->size(); }
+    static float Unpack(int16_t v) { return static_cast<float>(v) * (1.0f / 32768); }
+    static constexpr size_t kFrameBytes = 2 * sizeof(float);
+
+private:
+    std::shared_ptr<const std::vector<int16_t>> mono_;
+    size_t at_ = 0;
+};
 }  // namespace
 
 bool DecodeSoundFile(const std::filesystem::path& file, const SampleFormat& to, std::vector<Uint8>& out,
@@ -258,4 +281,28 @@ std::unique_ptr<SoundStream> OpenSoundStream(const std::filesystem::path& file, 
     auto s = std::make_unique<VorbisStream>();
     if (!s->Open(file, to, why)) return nullptr;
     return s;
+}
+
+bool PackMonoS16(const std::vector<Uint8>& samples, const SampleFormat& format, std::vector<int16_t>& out) {
+    out.clear();
+    if (format.format != AUDIO_F32SYS || format.channels != 2) return false;
+    const size_t frames = samples.size() / PackedStream::kFrameBytes;
+    std::vector<int16_t> mono(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        float l, r;
+        std::memcpy(&l, samples.data() + i * PackedStream::kFrameBytes, sizeof l);
+        std::memcpy(&r, samples.data() + i * PackedStream::kFrameBytes + sizeof l, sizeof r);
+        const float scaled = l * 32768;
+        if (!(scaled >= -32768 && scaled <= 32767)) return false;
+        mono[i] = static_cast<int16_t>(scaled);
+        // Bit for bit, so that even the sign of a zero comes back.
+        const float back = PackedStream::Unpack(mono[i]);
+        if (std::memcmp(&back, &l, sizeof l) != 0 || std::memcmp(&back, &r, sizeof r) != 0) return false;
+    }
+    out = std::move(mono);
+    return true;
+}
+
+std::unique_ptr<SoundStream> OpenPackedStream(std::shared_ptr<const std::vector<int16_t>> mono) {
+    return std::make_unique<PackedStream>(std::move(mono));
 }

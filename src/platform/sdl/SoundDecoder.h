@@ -44,3 +44,11 @@ protected:
 // samples, is read whole). Null with the reason when it cannot be opened.
 std::unique_ptr<SoundStream> OpenSoundStream(const std::filesystem::path& file, const SampleFormat& to,
                                              std::string& why);
+
+// Decoded samples held in a quarter of the mixer's bytes: float stereo whose
+// two channels are alike and each sample a 16-bit one exactly (what a mono
+// 16-bit file becomes) is kept as those 16-bit mono samples. False, with `out`
+// empty, when the samples are not all such, or not float stereo.
+bool PackMonoS16(const std::vector<Uint8>& samples, const SampleFormat& format, std::vector<int16_t>& out);
+// Plays packed samples as the float stereo they were packed from, sample for sample.
+std::unique_ptr<SoundStream> OpenPackedStream(std::shared_ptr<const std::vector<int16_t>> mono);
