@@ -339,6 +339,13 @@ TEST_P(WindowTest, TheTextsOfAHiddenPanelAreReadyWhenItOpens) {
     EXPECT_EQ(scene.text().renders(), renders);
     Render();
     EXPECT_GT(Count({20, 100, 320, 200}, NotBg), 200);
+    // The panel gone, its pictures go; the most they held is still told.
+    const size_t held = scene.text().bytes();
+    EXPECT_GT(held, 0u);
+    World::main().Destroy(panel);
+    for (long long f = 801; f < 900; f += 10) scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+    EXPECT_EQ(scene.text().bytes(), 0u);
+    EXPECT_GE(scene.text().peakBytes(), held);
 }
 
 TEST_P(WindowTest, SpritesAskedForAheadKeepToTheBudgetAndTheLongestUnusedGoFirst) {
@@ -436,7 +443,8 @@ TEST_P(WindowTest, ShapesGoOnceUnusedAndComeBackAlike) {
 
 TEST_P(WindowTest, TheWipesHoleKeepsOnlyTheSizeItIsDrawnAt) {
     // The cover's hole grows through the sizes of its texture, up to the
-    // largest; the sizes it has left go at once, not after two seconds.
+    // largest; the sizes it has left go at once, not after two seconds, and
+    // so does the last once the cover is gone.
     SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
     cover->Add<Image>()->color = Color::Rgb(0x22, 0x22, 0x55);
     SceneObject* hole = Box(cover, "Hole", {-340, -20, 1040, 1040});
@@ -444,17 +452,19 @@ TEST_P(WindowTest, TheWipesHoleKeepsOnlyTheSizeItIsDrawnAt) {
     cover->Add<HoleMask>()->hole = hole;
     SceneRenderer& scene = window_->scene();
     const ShapeCache& shapes = scene.shapes();
-    size_t most = 0;
     for (int f = 1; f <= 40; ++f) {
         const float k = static_cast<float>(f) / 40;
         hole->rect.localScale = {k, k, 1};
         scene.Draw(window_->view(), f, SceneRenderer::kComplete);
-        most = std::max(most, shapes.bytes());
     }
     const auto side = static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(shapes.bytes() / 4))));
     EXPECT_EQ(side * side * 4, shapes.bytes()) << "one square texture is left";
     EXPECT_GE(side, 512u);
-    EXPECT_EQ(most, shapes.bytes()) << "no frame held a hole of another size beside the one it drew";
+    EXPECT_EQ(shapes.peakBytes(), shapes.bytes()) << "no frame held a hole of another size beside the one it drew";
+    // The wipe done, its hole goes with the first frame drawn without it.
+    cover->SetActive(false);
+    for (long long f = 41; f <= 42; ++f) scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+    EXPECT_EQ(shapes.bytes(), 0u);
 }
 
 TEST_P(WindowTest, ALookNotYetMadeIsDrawnFromAnotherRasterOfItsSprite) {

@@ -44,13 +44,19 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts f
 
 SdlWindow::~SdlWindow() {
     SDL_SetEventFilter(nullptr, nullptr);
-    // What holds the memory: the sprites' textures, the decoded sound, the texts' pictures, the shapes.
-    if (firstShown_)
-        Log::Write("window: " + stats_.Summary() + ", sprite textures " +
-                   std::to_string(scene_->sprites().peakBytes() >> 20) + " MB at most, decoded sound " +
-                   std::to_string((audio_ ? audio_->decodedBytes() : 0) >> 20) + " MB, text pictures " +
-                   std::to_string(scene_->text().bytes() >> 20) + " MB and shapes " +
-                   std::to_string(scene_->shapes().bytes() >> 20) + " MB at the end");
+    // What holds the memory: the sprites' textures, the shapes, the texts' pictures
+    // (each at its own most, which may come at different moments), the decoded sound.
+    if (firstShown_) {
+        auto mb = [](size_t bytes) {
+            char b[32];
+            std::snprintf(b, sizeof b, "%.1f MB", static_cast<double>(bytes) / (1 << 20));
+            return std::string(b);
+        };
+        Log::Write("window: " + stats_.Summary() + ", at most: sprite textures " + mb(scene_->sprites().peakBytes()) +
+                   ", shapes " + mb(scene_->shapes().peakBytes()) + ", text pictures " +
+                   mb(scene_->text().peakBytes()) + " (" + mb(scene_->text().bytes()) + " at the end), decoded sound " +
+                   mb(audio_ ? audio_->decodedBytes() : 0));
+    }
     Platform::SetUrlOpener(nullptr);
     AudioDevice::Set(std::make_unique<AudioDevice>());
     if (audio_) audio_->Close();

@@ -54,6 +54,7 @@ SDL_Texture* ShapeCache::Make(int size, bool hole) {
         SDL_UpdateTexture(t, &lower, bottom.data(), size * 4);
     }
     bytes_ += static_cast<size_t>(size) * static_cast<size_t>(size) * 4;
+    peakBytes_ = std::max(peakBytes_, bytes_);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;
@@ -92,6 +93,7 @@ SDL_Texture* ShapeCache::Swatch(Uint8 r, Uint8 g, Uint8 b) {
     SDL_FreeSurface(s);
     if (sw.texture) {
         bytes_ += kSwatch * kSwatch * 4;
+        peakBytes_ = std::max(peakBytes_, bytes_);
         SDL_SetTextureBlendMode(sw.texture, SDL_BLENDMODE_BLEND);
     }
     return Use(sw);
@@ -117,7 +119,10 @@ void ShapeCache::Drop(Map& shapes, long long before) {
 void ShapeCache::Trim(long long frame) {
     // The shapes drawn next are stamped with this frame; looked over every quarter second.
     now_ = frame;
+    // The wipe's holes are drawn for a moment once a day, and the largest is
+    // 4 MB: one not drawn in the last frame goes at once.
+    Drop(holes_, frame - 1);
     if (frame % 15 != 0) return;
-    for (auto* m : {&discs_, &holes_}) Drop(*m, frame - kUnusedFrames);
+    Drop(discs_, frame - kUnusedFrames);
     Drop(swatches_, frame - kUnusedFrames);
 }

@@ -6,8 +6,8 @@
 // White shapes drawn once and tinted when used: a disc (rounded corners,
 // particles without a sprite) and a square with a round hole (the cover of
 // the circular wipe). Sizes go up in steps, and the textures are scaled to fit.
-// And plain colour swatches. A shape unused for a while goes (the wipe's
-// large holes are drawn once a day).
+// And plain colour swatches. A shape unused for a while goes; a hole (the
+// wipe's are drawn for a moment once a day) as soon as a frame leaves it out.
 class ShapeCache {
 public:
     explicit ShapeCache(SDL_Renderer* renderer) : renderer_(renderer) {}
@@ -25,6 +25,7 @@ public:
     static constexpr int kSwatch = 128;
     SDL_Texture* Swatch(Uint8 r, Uint8 g, Uint8 b);
     size_t bytes() const { return bytes_; }  // of the textures kept
+    size_t peakBytes() const { return peakBytes_; }
     // Before drawing `frame`: drops the shapes not drawn of late.
     void Trim(long long frame);
 
@@ -40,6 +41,6 @@ private:
     SDL_Renderer* renderer_;
     std::map<int, Shape> discs_, holes_;
     std::map<Uint32, Shape> swatches_;  // by colour, 0xRRGGBB
-    size_t bytes_ = 0;
+    size_t bytes_ = 0, peakBytes_ = 0;
     long long now_ = 0;
 };

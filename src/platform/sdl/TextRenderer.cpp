@@ -6,6 +6,10 @@
 #include "platform/Log.h"
 #include "platform/Ui.h"
 
+namespace {
+size_t Bytes(const TextRenderer::Picture& p) { return static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 4; }
+}  // namespace
+
 // ---- FontCache
 
 FontCache::~FontCache() {
@@ -175,6 +179,8 @@ const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, fl
             found = cache_.emplace(key, Entry{}).first;
             Render(label, key, found->second.picture);
             ++renders_;
+            bytes_ += Bytes(found->second.picture);
+            peakBytes_ = std::max(peakBytes_, bytes_);
         }
         if (auto [it, fresh] = shown_.try_emplace(&label, Shown{key, label.life()}); !fresh) {
             if (!it->second.Of(label)) it->second.life = label.life();
@@ -187,12 +193,6 @@ const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, fl
 
 bool TextRenderer::Shown::Of(const Label& label) const {
     return !life.owner_before(label.life()) && !label.life().owner_before(life);
-}
-
-size_t TextRenderer::bytes() const {
-    size_t n = 0;
-    for (const auto& [key, e] : cache_) n += static_cast<size_t>(e.picture.w) * static_cast<size_t>(e.picture.h) * 4;
-    return n;
 }
 
 void TextRenderer::Collect(long long frame) {
@@ -212,6 +212,7 @@ void TextRenderer::Collect(long long frame) {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastFrame + (it->second.shown ? kShownFrames : kLeftFrames) < frame) {
             if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+            bytes_ -= Bytes(it->second.picture);
             it = cache_.erase(it);
         } else {
             ++it;

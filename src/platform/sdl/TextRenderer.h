@@ -61,7 +61,8 @@ public:
     void Collect(long long frame);
     size_t renders() const { return renders_; }
     size_t cached() const { return cache_.size(); }
-    size_t bytes() const;  // of the pictures kept now
+    size_t bytes() const { return bytes_; }  // of the pictures kept now
+    size_t peakBytes() const { return peakBytes_; }
 
     // Lays a text out as Get would (for tests and tools).
     TextLayout Layout(const Label& label, Vec2 size, float pixelScale);
@@ -101,6 +102,6 @@ private:
         bool Of(const Label& label) const;
     };
     std::unordered_map<const Label*, Shown> shown_;
-    size_t renders_ = 0;
+    size_t renders_ = 0, bytes_ = 0, peakBytes_ = 0;
     int maxTexture_ = 4096;
 };
