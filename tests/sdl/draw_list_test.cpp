@@ -108,8 +108,14 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
     label->fontSize = 28;
     SceneObject* frame = Box(canvas, "Frame", {200, 40, 140, 50});
     frame->Add<Image>()->sprite = "test/frame";
+    SceneObject* cover = Box(canvas, "Cover", {10, 560, 110, 70});
+    cover->Add<Image>()->color = Color::Rgb(40, 30, 80);
+    SceneObject* hole = Box(cover, "Hole", {35, 15, 40, 40});
+    hole->Add<Image>()->color = {1, 1, 1, 0};
+    cover->Add<HoleMask>()->hole = hole;
     Image* dots[2] = {Box(canvas, "DotLow", {4, 4, 10, 10})->Add<Image>(), Box(canvas, "DotHigh", {346, 626, 10, 10})->Add<Image>()};
 
+    Image* big = nullptr;
     // What each change may draw again at most, in pixels of the 540 x 960 picture (-1: not checked).
     constexpr long long kAny = -1, kQuarter = 540 * 960 / 4;
     struct Step {
@@ -126,6 +132,14 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
         // Only the strips it reaches, not the slab again (450 x 360 pixels).
         {"a plain slab grows a little", [&] { slab->object()->rect.sizeDelta = {308, 248}; }, 450 * 360 / 2},
         {"a picture grows (stretched)", [&] { disc->object()->rect.localScale = {1.3f, 1.3f, 1}; }},
+        // Past its largest raster a disc is drawn stretched from frame to frame, as the wipe's are.
+        {"a disc larger than its rasters comes", [&] {
+             big = Box(canvas, "Big", {-100, 80, 560, 560})->Add<Image>();
+             big->sprite = "test/disc";
+         }},
+        {"it changes colour", [&] { big->color = Color::Rgb(250, 200, 60); }},
+        {"it goes", [&] { World::main().Destroy(big->object()); }},
+        {"a cover's hole grows", [&] { hole->rect.localScale = {1.4f, 1.4f, 1}; }},
         {"a see-through card changes colour", [&] { card->color = {0.2f, 0.9f, 0.4f, 0.5f}; }},
         {"a row moves inside the clip, partly out", [&] { row->object()->rect.anchoredPosition.y = 240; }},
         {"a group fades", [&] { fade->alpha = 0.5f; }},

@@ -457,6 +457,11 @@ TEST_P(WindowTest, TheWipesHoleKeepsOnlyTheSizeItIsDrawnAt) {
         hole->rect.localScale = {k, k, 1};
         scene.Draw(window_->view(), f, SceneRenderer::kComplete);
     }
+    // SDL's software renderer makes the opaque cover's edge at its size: no hole texture at all.
+    if (std::string(GetParam()) == "software") {
+        EXPECT_EQ(shapes.peakBytes(), 0u);
+        return;
+    }
     const auto side = static_cast<size_t>(std::lround(std::sqrt(static_cast<double>(shapes.bytes() / 4))));
     EXPECT_EQ(side * side * 4, shapes.bytes()) << "one square texture is left";
     EXPECT_GE(side, 512u);
@@ -549,6 +554,67 @@ TEST_P(WindowTest, ALargeDiscIsFilledInsideAndBlendedOnlyAtItsEdge) {
     }
     EXPECT_LE(worstRow, 4) << "a row of a band unlike the whole copy";
     EXPECT_LE(off, shot_->w * shot_->h / 100);
+}
+
+TEST_P(WindowTest, ManyDiscsUnderACoverWithAHoleAreRoundAtEverySize) {
+    // Forty discs of many sizes, overlapping, two tints, and over them the
+    // wipe's cover with a round hole: more disc edge than one picture's
+    // pieces hold at first. Every pixel clear of an edge is the colour the
+    // shapes give it, laid one over the other.
+    struct Round {
+        float cx, cy, radius;  // in pixels
+        SDL_Color colour;
+    };
+    std::vector<Image*> images;
+    for (int i = 0; i < 40; ++i) {
+        const float d = 60 + static_cast<float>((i * 29) % 180), x = static_cast<float>((i * 37) % 300) + 30,
+                    y = static_cast<float>((i * 53) % 580) + 30;
+        Image* disc = Box(canvas_, "Disc", {x - d / 2, y - d / 2, d, d})->Add<Image>();
+        disc->sprite = "test/disc";
+        if (i % 2 == 1) disc->color = {1, 0.5f, 0.5f, 1};
+        // Scaled, as the wipe's growing discs are: not at the size of their rasters.
+        const float k = i % 3 == 0 ? 0.93f : 1.07f;
+        disc->object()->rect.localScale = {k, k, 1};
+        images.push_back(disc);
+    }
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    cover->Add<Image>()->color = Color::Rgb(0x22, 0x22, 0x55);
+    SceneObject* hole = Box(cover, "Hole", {60, 100, 240, 240});
+    hole->Add<Image>()->color = {1, 1, 1, 0};
+    cover->Add<HoleMask>()->hole = hole;
+    const Round open{180 * 1.5f, (640 - 220) * 1.5f, 180, {0x22, 0x22, 0x55, 255}};
+    Render();
+    std::vector<Round> discs;
+    for (Image* img : images) {
+        const RectF r = img->object()->WorldRect();
+        discs.push_back({(r.x + r.w / 2) * 1.5f, (640 - r.y - r.h / 2) * 1.5f, std::abs(r.w) * 0.75f,
+                         img->color.g < 1 ? SDL_Color{0x33, 0x33, 0x66, 255} : SDL_Color{0x33, 0x66, 0xCC, 255}});
+    }
+    // Within 1.5 pixels of an edge the renderers round and filter in their own ways.
+    enum Side { kIn, kOut, kEdge };
+    auto side = [](const Round& r, int x, int y) {
+        const float d = std::hypot(static_cast<float>(x) + 0.5f - r.cx, static_cast<float>(y) + 0.5f - r.cy);
+        return d <= r.radius - 1.5f ? kIn : d >= r.radius + 1.5f ? kOut : kEdge;
+    };
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < shot_->h; ++y)
+        for (int x = 0; x < shot_->w; ++x) {
+            // Outside the hole the cover; inside it the background and the discs over it, in order.
+            Side s = side(open, x, y);
+            SDL_Color want = s == kIn ? kBg : open.colour;
+            for (size_t i = 0; s == kIn && i < discs.size(); ++i) {
+                const Side ds = side(discs[i], x, y);
+                if (ds == kIn) want = discs[i].colour;
+                if (ds == kEdge) s = kEdge;
+            }
+            if (s == kEdge) continue;
+            ++checked;
+            if (Diff(Pixel(x, y), want) > 6 && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(Pixel(x, y).r) << "," << int(Pixel(x, y).g) << ","
+                              << int(Pixel(x, y).b) << ", not " << int(want.r) << "," << int(want.g) << "," << int(want.b);
+        }
+    EXPECT_GT(checked, shot_->w * shot_->h * 8 / 10);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_P(WindowTest, ACoverWithItsHoleShutHidesWhatLiesUnderIt) {

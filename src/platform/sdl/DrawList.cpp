@@ -130,14 +130,14 @@ void DrawList::Add(Command c) {
     }
     if (keepsPicture_) {
         // A plain copy's texels are all alike: where it lies decides its pixels, not which of them.
-        std::uint64_t k = MixRect(MixRect(Mix(0, static_cast<std::uint64_t>(c.serial)), c.plain || !c.hasSrc ? SDL_Rect{} : c.src),
+        std::uint64_t k = MixRect(MixRect(Mix(0, static_cast<std::uint64_t>(c.serial)), c.plain || c.made || !c.hasSrc ? SDL_Rect{} : c.src),
                                   c.clip);
         k = Mix(k, static_cast<std::uint64_t>(c.color.r) | static_cast<std::uint64_t>(c.color.g) << 8 |
                        static_cast<std::uint64_t>(c.color.b) << 16 | static_cast<std::uint64_t>(c.color.a) << 24 |
                        static_cast<std::uint64_t>(c.blend) << 32);
         k = Mix(k, static_cast<std::uint64_t>(c.flip) | static_cast<std::uint64_t>(c.ex) << 4 |
                        static_cast<std::uint64_t>(c.clear) << 5 | static_cast<std::uint64_t>(c.plain) << 6 |
-                       static_cast<std::uint64_t>(c.stretched) << 7);
+                       static_cast<std::uint64_t>(c.stretched) << 7 | static_cast<std::uint64_t>(c.made) << 8);
         if (!c.FillLike()) k = MixFloat(MixFloat(MixFloat(MixFloat(k, c.dst.x), c.dst.y), c.dst.w), c.dst.h);
         c.key = k;
     }
@@ -195,6 +195,17 @@ void DrawList::CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& d
     if (!t || dst.w <= 0 || dst.h <= 0) return;
     Command cmd = CopyOf(t, &src, dst, false, SDL_FLIP_NONE);
     cmd.plain = !cmd.stretched;
+    Add(cmd);
+}
+
+void DrawList::CopyMade(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, std::initializer_list<float> look) {
+    if (!t || dst.w <= 0 || dst.h <= 0) return;
+    Command cmd = CopyOf(t, &src, dst, false, SDL_FLIP_NONE);
+    // Its look, not the texture, tells it from another: the same pixels are made anew each frame.
+    std::uint64_t k = 0x6d616465;
+    for (float f : look) k = MixFloat(k, f);
+    cmd.serial = static_cast<std::uintptr_t>(k);
+    cmd.made = true;
     Add(cmd);
 }
 

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     // rectangle's swatch): like a fill, it changes only the pixels it leaves
     // or reaches when it moves or grows.
     void CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
+    // A copy, pixel for pixel, of pixels made for this frame (the edge of a
+    // disc), wherever they lie in `t`: the figures of `look` and the place
+    // decide them.
+    void CopyMade(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, std::initializer_list<float> look);
 
     // Draws the frame: all of it, or what changed.
     void End();
@@ -54,7 +59,7 @@ private:
         SDL_Texture* texture = nullptr;  // null for a fill
         std::uintptr_t serial = 0;       // tells a texture from a later one at the same address
         SDL_Rect src{};
-        bool hasSrc = false, ex = false, stretched = false, clear = false, plain = false;
+        bool hasSrc = false, ex = false, stretched = false, clear = false, plain = false, made = false;
         SDL_FRect dst{};
         SDL_Color color{};
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;

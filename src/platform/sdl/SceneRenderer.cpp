@@ -63,7 +63,8 @@ SceneRenderer::SceneRenderer(SDL_Renderer* renderer, JapaneseFonts fonts)
       sprites_(renderer),
       text_(renderer, std::move(fonts)),
       shapes_(renderer),
-      list_(renderer, KeepsPicture(renderer)) {}
+      list_(renderer, KeepsPicture(renderer)),
+      pieces_(renderer) {}
 
 bool SceneRenderer::SceneChanged() {
     std::vector<std::pair<const SceneObject*, size_t>> now;
@@ -162,6 +163,7 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
 
     shapes_.Trim(frame);
     list_.Begin(view.pixelW, view.pixelH);
+    pieces_.Begin();
     SDL_Rect canvas = Snap({view.x0, view.y0, view.w, view.h});
     canvas_ = canvas;
     // What lies under the last opaque picture that covers the whole canvas is
@@ -186,6 +188,7 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     list_.SetClip(canvas);
     for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
     list_.SetClip({});
+    pieces_.End();
     list_.End();
     text_.Collect(frame);
     sprites_.Trim(frame);
@@ -310,7 +313,18 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
         list_.Copy(t->texture, nullptr, r, true, flip);
         return;
     }
-    // Stretched large and opaque in the middle (the wipe's discs): for SDL's
+    // A plain disc at full alpha (the wipe's) is drawn as one, at its size, whatever its raster's.
+    if (list_.keepsPicture() && t->disc && Byte(a) == 255 && std::abs(r.w - r.h) < 0.5f) {
+        SDL_Rect vis, all = Snap(r);
+        all = {all.x - 1, all.y - 1, all.w + 2, all.h + 2};
+        const SDL_Rect& clip = list_.clip().w > 0 ? list_.clip() : canvas_;
+        if (SDL_IntersectRect(&all, &clip, &vis))
+            DrawRound({r.x + r.w / 2, r.y + r.h / 2}, r.w / 2, false,
+                      {Modulate(t->plain.r, img.color.r), Modulate(t->plain.g, img.color.g), Modulate(t->plain.b, img.color.b), 255},
+                      vis);
+        return;
+    }
+    // Stretched large and opaque in the middle: for SDL's
     // software renderer the middle is filled, only the edge is stretched and
     // blended. A GPU stretches the whole picture in one call.
     if (list_.keepsPicture() && flip == SDL_FLIP_NONE && Byte(a) == 255 && !t->plainRows.empty() &&
@@ -533,57 +547,84 @@ void SceneRenderer::DrawMasked(const Image& img, const HoleMask& mask, const Sce
     Fill({r.x, sy1, r.w, ry1 - sy1}, img.color, alpha);                    // below
     Fill({r.x, sq.y, sq.x - r.x, d}, img.color, alpha);                    // left
     Fill({sx1, sq.y, rx1 - sx1, d}, img.color, alpha);                     // right
-    if (SDL_Texture* t = shapes_.Hole(d)) {
+    if (list_.keepsPicture() && Byte(img.color.a * alpha) == 255) {
+        SDL_Rect vis, all = Snap(sq);
+        if (SDL_IntersectRect(&all, &inner, &vis))
+            DrawRound(c, d / 2, true, {Byte(img.color.r), Byte(img.color.g), Byte(img.color.b), 255}, vis);
+    } else if (SDL_Texture* t = shapes_.Hole(d)) {
         SDL_SetTextureColorMod(t, Byte(img.color.r), Byte(img.color.g), Byte(img.color.b));
         SDL_SetTextureAlphaMod(t, Byte(img.color.a * alpha));
         SDL_Rect src{0, 0, 0, 0};
         SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
-        if (list_.keepsPicture() && Byte(img.color.a * alpha) == 255 && d * d >= kSpansFrom)
-            DrawHoleSpans(t, src.w, sq, img.color, inner);
-        else if (CropToClip(src, sq, inner, SDL_FLIP_NONE))
-            list_.Copy(t, &src, sq);
+        if (CropToClip(src, sq, inner, SDL_FLIP_NONE)) list_.Copy(t, &src, sq);
     }
     list_.SetClip(clip);
 }
 
-void SceneRenderer::DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Color c, const SDL_Rect& clip) {
-    SDL_Rect all = Snap(sq), vis;
-    if (!SDL_IntersectRect(&all, &clip, &vis)) return;
-    const float radius = sq.w / 2, cx = sq.x + radius, cy = sq.y + radius;
-    // How far from the circle the texture's antialiased edge may reach once stretched, with rounding.
-    const float reach = 1.5f * sq.w / static_cast<float>(n) + 2;
-    auto stretched = [&](int x0, int x1, const SDL_Rect& band) {
-        if (x1 <= x0) return;
-        const SDL_Rect cut{x0, band.y, x1 - x0, band.h};
-        list_.SetClip(cut);
-        SDL_Rect src{0, 0, n, n};
-        SDL_FRect dst = sq;
-        // Cut a little wider than the band, so that the copy's whole source
-        // pixels reach past its edges whatever the renderer rounds.
-        if (CropToClip(src, dst, {cut.x - 2, cut.y - 2, cut.w + 4, cut.h + 4}, SDL_FLIP_NONE)) list_.Copy(t, &src, dst);
-        list_.SetClip(clip);
-    };
+void SceneRenderer::DrawRound(Vec2 c, float radius, bool hole, SDL_Color colour, const SDL_Rect& vis) {
+    // A pixel whose centre lies within radius - 0.5 of the centre is wholly inside, beyond radius + 0.5 wholly outside.
+    const float inR = radius - 0.5f, outR = radius + 0.5f;
     auto fill = [&](int x0, int x1, const SDL_Rect& band) {
-        if (x1 > x0)
-            Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)}, c, 1);
+        if (x1 <= x0) return;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, 255);
+        list_.Fill({static_cast<float>(x0), static_cast<float>(band.y), static_cast<float>(x1 - x0), static_cast<float>(band.h)});
+    };
+    auto edge = [&](int x0, int x1, const SDL_Rect& band) {
+        if (x1 > x0) DrawEdge({x0, band.y, x1 - x0, band.h}, c, radius, hole, colour);
     };
     ForEachBand(vis, canvas_.y, [&](const SDL_Rect& band) {
-        // The band's rows nearest to and farthest from the centre.
-        const float b0 = static_cast<float>(band.y), b1 = static_cast<float>(band.y + band.h);
-        const float nearY = cy < b0 ? b0 - cy : cy > b1 ? cy - b1 : 0, farY = std::max(std::abs(b0 - cy), std::abs(b1 - cy));
+        // The band's row centres nearest to and farthest from the centre.
+        const float b0 = static_cast<float>(band.y) + 0.5f, b1 = static_cast<float>(band.y + band.h) - 0.5f;
+        const float nearY = c.y < b0 ? b0 - c.y : c.y > b1 ? c.y - b1 : 0, farY = std::max(std::abs(b0 - c.y), std::abs(b1 - c.y));
         const int x0 = band.x, x1 = band.x + band.w;
-        // Wholly outside the circle the cover is plain; wholly inside, nothing is drawn.
-        if (nearY >= radius + reach) return fill(x0, x1, band);
-        const float out = std::sqrt((radius + reach) * (radius + reach) - nearY * nearY);
-        const int o0 = std::clamp(static_cast<int>(std::floor(cx - out)), x0, x1), o1 = std::clamp(static_cast<int>(std::ceil(cx + out)), x0, x1);
-        fill(x0, o0, band);
-        fill(o1, x1, band);
-        if (farY >= radius - reach) return stretched(o0, o1, band);
-        const float in = std::sqrt((radius - reach) * (radius - reach) - farY * farY);
-        const int i0 = std::clamp(static_cast<int>(std::ceil(cx - in)), o0, o1), i1 = std::clamp(static_cast<int>(std::floor(cx + in)), o0, o1);
-        stretched(o0, i0, band);
-        stretched(i1, o1, band);
+        if (nearY >= outR) {
+            if (hole) fill(x0, x1, band);
+            return;
+        }
+        const float out = std::sqrt(outR * outR - nearY * nearY);
+        const int o0 = std::clamp(static_cast<int>(std::floor(c.x - out)) - 1, x0, x1);
+        const int o1 = std::clamp(static_cast<int>(std::ceil(c.x + out)) + 1, o0, x1);
+        if (hole) {
+            fill(x0, o0, band);
+            fill(o1, x1, band);
+        }
+        if (farY >= inR) return edge(o0, o1, band);
+        const float in = std::sqrt(inR * inR - farY * farY);
+        const int i0 = std::clamp(static_cast<int>(std::ceil(c.x - in)) + 1, o0, o1);
+        const int i1 = std::clamp(static_cast<int>(std::floor(c.x + in)) - 1, i0, o1);
+        // A short middle is made with the edge: a fill of its own would cost more than it saves.
+        if (i1 - i0 < kBand) return edge(o0, o1, band);
+        edge(o0, i0, band);
+        edge(i1, o1, band);
+        if (!hole) fill(i0, i1, band);
     });
+}
+
+void SceneRenderer::DrawEdge(const SDL_Rect& cut, Vec2 c, float radius, bool hole, SDL_Color colour) {
+    SDL_Rect src;
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+    if (!pieces_.Take(cut.w, cut.h, src, pixels, pitch)) return;
+    const float inR = radius - 0.5f, outR = radius + 0.5f;
+    const Uint32 rgb = static_cast<Uint32>(colour.r) << 16 | static_cast<Uint32>(colour.g) << 8 | colour.b;
+    for (int y = 0; y < cut.h; ++y, pixels += pitch) {
+        const float dy = static_cast<float>(cut.y + y) + 0.5f - c.y, dy2 = dy * dy;
+        // Within `whole` of the centre's column the row is inside, beyond `none` outside.
+        const float whole = inR > std::abs(dy) ? std::sqrt(inR * inR - dy2) : -1;
+        const float none = outR > std::abs(dy) ? std::sqrt(outR * outR - dy2) : -1;
+        for (int x = 0; x < cut.w; ++x) {
+            const float dx = static_cast<float>(cut.x + x) + 0.5f - c.x, adx = std::abs(dx);
+            // Coverage of the pixel by the disc, from its centre's distance to the edge (as the shapes' rasters).
+            const float inside = adx >= none   ? 0.0f
+                                 : adx <= whole ? 1.0f
+                                                : std::clamp(radius - std::sqrt(dx * dx + dy2) + 0.5f, 0.0f, 1.0f);
+            pixels[x] = static_cast<Uint32>(std::lround((hole ? 1 - inside : inside) * 255)) << 24 | rgb;
+        }
+    }
+    list_.CopyMade(pieces_.texture(), src,
+                   {static_cast<float>(cut.x), static_cast<float>(cut.y), static_cast<float>(cut.w), static_cast<float>(cut.h)},
+                   {c.x, c.y, radius, hole ? 1.0f : 0.0f, static_cast<float>(rgb)});
 }
 
 void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha) {

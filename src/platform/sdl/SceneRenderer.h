@@ -9,6 +9,7 @@
 #include "platform/SceneObject.h"
 #include "platform/sdl/CanvasView.h"
 #include "platform/sdl/DrawList.h"
+#include "platform/sdl/PieceAtlas.h"
 #include "platform/sdl/Shapes.h"
 #include "platform/sdl/SpriteCache.h"
 #include "platform/sdl/TextRenderer.h"
@@ -69,10 +70,12 @@ private:
     // middle of each band filled, its ends stretched.
     void DrawSpans(const SpriteCache::Texture& t, Color tint, const SDL_FRect& r);
     static constexpr float kSpansFrom = 256 * 256;  // pixels drawn, below which a stretched copy is cheap enough
-    // An opaque cover's square with its round hole (`t`, `n` pixels wide)
-    // stretched over `sq`, for SDL's software renderer in bands: filled outside
-    // the circle, left out inside it, stretched only along its edge.
-    void DrawHoleSpans(SDL_Texture* t, int n, const SDL_FRect& sq, Color c, const SDL_Rect& clip);
+    // For SDL's software renderer, an opaque disc of `radius` pixels about
+    // `centre` (or, a `hole`, all but it) within `vis`, in bands: filled where
+    // it is whole, its edge made at size and copied pixel for pixel.
+    void DrawRound(Vec2 centre, float radius, bool hole, SDL_Color colour, const SDL_Rect& vis);
+    // The pixels of `cut` on the disc's edge, made and copied.
+    void DrawEdge(const SDL_Rect& cut, Vec2 centre, float radius, bool hole, SDL_Color colour);
     void DrawMasked(const Image& img, const HoleMask& mask, const SceneObject::Placement& pl, float alpha,
                     const SDL_Rect& clip);
     // The hole's diameter in pixels and its centre; under a pixel (or no hole)
@@ -107,6 +110,7 @@ private:
     TextRenderer text_;
     ShapeCache shapes_;
     DrawList list_;
+    PieceAtlas pieces_;
     CanvasView view_;
     long long frame_ = 0;
     double makeBudget_ = 0, makeSpent_ = 0;

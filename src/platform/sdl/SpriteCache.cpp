@@ -160,6 +160,7 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
         r.core = OpaqueCore(s);
         r.opaque = r.core.w == s->w && r.core.h == s->h;
         if (r.core.w > 0 && r.core.h > 0) PlainRows(s, r);
+        r.disc = !r.plainRows.empty() && IsDisc(s, r);
     }
     else
         r.error = SDL_GetError();
@@ -248,6 +249,37 @@ void SpriteCache::PlainRows(SDL_Surface* s, Raster& r) {
     SDL_GetRGBA(plain, s->format, &r.plain.r, &r.plain.g, &r.plain.b, &r.plain.a);
 }
 
+bool SpriteCache::IsDisc(SDL_Surface* s, const Raster& r) {
+    const SDL_PixelFormat* f = s->format;
+    if (s->w != s->h || r.plain.a != 255 || f->BytesPerPixel != 4 || f->Amask == 0) return false;
+    // Each row's plain run spans the disc's chord but for its antialiased ends
+    // (rasterisers antialias in their own ways, the SVG one in a few steps a
+    // pixel), and nothing shows beyond them. Looked at row by row, as small
+    // sprites are made on the main thread.
+    constexpr float kEdge = 2;
+    constexpr Uint32 kFaint = 24;
+    const float radius = static_cast<float>(s->w) / 2, in = radius - kEdge, out = radius + kEdge;
+    for (int y = 0; y < s->h; ++y) {
+        const float dy = static_cast<float>(y) + 0.5f - radius;
+        const float inner = std::abs(dy) < in ? std::sqrt(in * in - dy * dy) : -1;
+        const float outer = std::abs(dy) < out ? std::sqrt(out * out - dy * dy) : 0;
+        const int o0 = static_cast<int>(std::floor(radius - outer)), o1 = static_cast<int>(std::ceil(radius + outer));
+        const SDL_Point run = r.plainRows[static_cast<size_t>(y)];
+        if (run.y > run.x && (run.x < o0 || run.y > o1)) return false;
+        if (inner >= 0 && (run.y <= run.x || run.x > static_cast<int>(std::ceil(radius - inner)) ||
+                           run.y < static_cast<int>(std::floor(radius + inner))))
+            return false;
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        auto faint = [&](int x0, int x1) {
+            for (int x = std::max(x0, 0); x < std::min(x1, s->w); ++x)
+                if (((row[x] & f->Amask) >> f->Ashift) > kFaint) return false;
+            return true;
+        };
+        if (!faint(0, o0) || !faint(o1, s->w)) return false;
+    }
+    return true;
+}
+
 SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     SDL_Surface* s = r.surface;
     SDL_Texture* tex = s ? SDL_CreateTextureFromSurface(renderer_, s) : nullptr;
@@ -268,6 +300,7 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     t.core = r.core;
     t.plain = r.plain;
     t.plainRows = std::move(r.plainRows);
+    t.disc = r.disc;
     t.slice = r.slice;
     t.sliceDrawn = r.sliceDrawn;
     t.tileX = r.tileX;

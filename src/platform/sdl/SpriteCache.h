@@ -47,6 +47,9 @@ public:
         // chord); empty for other pictures.
         SDL_Color plain{};
         std::vector<SDL_Point> plainRows;
+        // A plain disc filling the picture (of the `plain` colour, its edge
+        // antialiased): drawn as a disc at any size, not from its pixels.
+        bool disc = false;
         // Nine-slice: the border in the texture's pixels (0 when not sliced),
         // the border as drawn, and whether the middle columns (tileX) or rows
         // (tileY) are all alike, so that copies of them side by side make any length.
@@ -114,6 +117,7 @@ private:
         SDL_Rect core{};
         SDL_Color plain{};
         std::vector<SDL_Point> plainRows;
+        bool disc = false;
         int slice = 0, sliceDrawn = 0;
         bool tileX = false, tileY = false;
     };
@@ -130,6 +134,8 @@ private:
     static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan, Raster& r);
     static SDL_Rect OpaqueCore(SDL_Surface* s);
     static void PlainRows(SDL_Surface* s, Raster& r);
+    // Whether the picture (with plain rows) is a disc of its plain colour filling it.
+    static bool IsDisc(SDL_Surface* s, const Raster& r);
     Texture* MakeTexture(const Plan& plan, Raster& raster);
     void Enqueue(const Plan& plan, bool first);
     static size_t PlanBytes(const Plan& plan);
