@@ -43,6 +43,17 @@ SDL_Rect Snap(const SDL_FRect& r) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// The pixels a sprite's raster is made at for `img` over `size` units at
+// `scale`: a picture keeping its proportions is made at the size it is fitted
+// to, so that it is drawn pixel for pixel, not shrunk from one covering the rectangle.
+Vec2 RasterPx(const Image& img, const std::string& sprite, Vec2 size, float scale) {
+    const Vec2 px{std::abs(size.x) * scale, std::abs(size.y) * scale};
+    const Vec2 nat = img.preserveAspect ? SpriteInfo::Size(sprite) : Vec2{};
+    if (nat.x <= 0 || nat.y <= 0 || px.x <= 0 || px.y <= 0) return px;
+    const float k = std::min(px.x / nat.x, px.y / nat.y);
+    return {nat.x * k, nat.y * k};
+}
+
 template <class T>
 const T* Enabled(const SceneObject& o) {
     const T* t = o.Get<T>();
@@ -89,14 +100,13 @@ void SceneRenderer::QueueSceneSprites() {
                 if (o.destroyed()) return;
                 SceneObject::Placement pl = o.Place(parent);
                 if (o.activeInHierarchy() == activePass) {
-                    Vec2 px{std::abs(pl.size.x) * s, std::abs(pl.size.y) * s};
                     if (const Image* img = o.Get<Image>()) {
-                        if (!img->sprite.empty()) sprites_.Request(img->sprite, s, px);
-                        for (const std::string& other : img->alsoShows) sprites_.Request(other, s, px);
+                        if (!img->sprite.empty()) sprites_.Request(img->sprite, s, RasterPx(*img, img->sprite, pl.size, s));
+                        for (const std::string& other : img->alsoShows) sprites_.Request(other, s, RasterPx(*img, other, pl.size, s));
                         if (const Animator* an = o.Get<Animator>(); an && animExists(an->controller))
                             if (const AnimController* ctl = AnimController::Load(an->controller))
                                 for (auto& [name, state] : ctl->states)
-                                    for (auto& f : state.frames) sprites_.Request(f, s, px);
+                                    for (auto& f : state.frames) sprites_.Request(f, s, RasterPx(*img, f, pl.size, s));
                     }
                     if (const ParticleBurst* pb = o.Get<ParticleBurst>())
                         sprites_.Request(pb->sprite, s, {pb->sizeMax * s, pb->sizeMax * s});
@@ -284,7 +294,7 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
             Fill(r, img.color, alpha);
         return;
     }
-    Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
+    Vec2 px = RasterPx(img, img.sprite, pl.size, rasterScale_);
     auto [last, fresh] = drawnPx_.try_emplace(&img, px);
     bool resizing = !fresh && (last->second.x != px.x || last->second.y != px.y);
     last->second = px;
@@ -304,10 +314,13 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     // An opaque picture drawn at full alpha is copied, not blended.
     SDL_SetTextureBlendMode(t->texture, t->opaque && Byte(a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (t->slice > 0) return DrawSliced(*t, r, flip, px, img.color, Byte(a));
-    if (img.preserveAspect) r = FitAspect(r, *t);
+    const float tw = static_cast<float>(t->w), th = static_cast<float>(t->h);
+    // A raster made at the size it is fitted to is its own fit (whatever its rounding did to its proportions).
+    const bool fitted = img.preserveAspect && tw < r.w + 1 && th < r.h + 1 && (std::abs(r.w - tw) < 1 || std::abs(r.h - th) < 1);
+    if (img.preserveAspect && !fitted) r = FitAspect(r, *t);
     // Drawn within a pixel of its raster's size: pixel for pixel, which keeps it
     // sharp and spares a software renderer its stretching.
-    if (std::abs(r.w - static_cast<float>(t->w)) < 1 && std::abs(r.h - static_cast<float>(t->h)) < 1) {
+    if (fitted || (std::abs(r.w - tw) < 1 && std::abs(r.h - th) < 1)) {
         r = {std::round(r.x + (r.w - static_cast<float>(t->w)) / 2), std::round(r.y + (r.h - static_cast<float>(t->h)) / 2),
              static_cast<float>(t->w), static_cast<float>(t->h)};
         list_.Copy(t->texture, nullptr, r, true, flip);
@@ -506,8 +519,7 @@ bool SceneRenderer::Covers(const SceneObject& o, const SceneObject::Placement& p
     // A cover whose hole is shut is one plain fill (the wipe's, closed over the screen).
     if (mask) return true;
     if (!img->sprite.empty()) {
-        Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
-        const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, px);
+        const SpriteCache::Texture* t = sprites_.Peek(img->sprite, rasterScale_, RasterPx(*img, img->sprite, pl.size, rasterScale_));
         // A nine-slice's opaque middle is not its texture's: it is never taken to cover.
         if (!t || t->slice > 0 || t->core.w <= 0 || t->core.h <= 0) return false;
         if (img->preserveAspect) r = FitAspect(r, *t);
