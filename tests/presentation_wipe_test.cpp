@@ -1,10 +1,12 @@
 #include <cmath>
 
+#include "platform/Platform.h"
 #include "platform/Ui.h"
 #include "presentation/CircleEffect.h"
 #include "presentation/PresentationBuilders.h"
 #include "presentation/SceneKit.h"
 #include "presentation_support.h"
+#include "rules/SaveData.h"
 
 namespace {
 
@@ -101,6 +103,52 @@ TEST_F(WipeTest, ACircleTakesHalfASecondAndStopsAtTheFirstScaleOverTheLimit) {
     ASSERT_TRUE(RunUntil([&] { return done; }, 2));
     EXPECT_FALSE(fx->circleInObj->activeSelf());
     EXPECT_TRUE(fx->isFinish());
+}
+
+TEST_F(WipeTest, TheCoverStaysShutWhileWhatItHidesIsMadeAndATapStillEndsTheWipe) {
+    struct Case {
+        const char* name;
+        int readyAfter;  // answers before the window says the hidden screen is made
+        int tapAt;       // frame of the hold with a quick-days tap; -1 none
+        int held;        // frames the hole stays shut longer than with no window
+    };
+    const Case cases[] = {
+        {"no window: opens as it always did", 0, -1, 0},
+        {"made after three answers", 3, -1, 3},
+        {"never made: opens after the longest hold", 1000, -1, CircleEffect::kMaxCoverFrames},
+        {"a quick-days tap in the hold ends the wipe", 1000, 2, 0},
+    };
+    int base = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewCase();
+        int asked = 0;
+        Platform::SetCoveredReady([&asked, &c] { return ++asked > c.readyAfter; });
+        SaveData::quick = c.tapAt >= 0 ? 1 : 0;
+        fx->object()->SetActive(true);
+        // As the last opening left it: the hole wide open.
+        fx->circleUnmaskObj->rect.localScale = {CircleEffect::SCALE, CircleEffect::SCALE, 1};
+        runner->StartSequence(Track(fx->CircleIn(), &done));
+        EXPECT_TRUE(fx->circleInObj->activeSelf());
+        auto shut = [&] { return !done && fx->circleUnmaskObj->rect.localScale.x == 0; };
+        int frames = 0;
+        for (; frames < 60 && shut(); ++frames) {
+            if (frames == c.tapAt)
+                Tap(fx->object());
+            else
+                Frame();
+        }
+        Platform::SetCoveredReady(nullptr);
+        SaveData::quick = 0;
+        if (c.tapAt >= 0) {
+            EXPECT_EQ(frames, c.tapAt + 1);
+            EXPECT_GE(fx->circleUnmaskObj->rect.localScale.x, CircleEffect::SCALE) << "the tap opened the cover at once";
+        } else {
+            if (base < 0) base = frames;
+            EXPECT_EQ(frames, base + c.held);
+        }
+        ASSERT_TRUE(RunUntil([&] { return done; }, 3));
+    }
 }
 
 TEST_F(WipeTest, TheStartModeDecidesWhatActivationRuns) {

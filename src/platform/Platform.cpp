@@ -50,6 +50,14 @@ bool Platform::IsWebAddress(const std::string& url) {
 
 void Platform::SetUrlOpener(std::function<bool(const std::string&)> opener) { gOpener = std::move(opener); }
 
+namespace {
+std::function<bool()> gCoveredReady;
+}  // namespace
+
+bool Platform::CoveredReady() { return !gCoveredReady || gCoveredReady(); }
+
+void Platform::SetCoveredReady(std::function<bool()> ready) { gCoveredReady = std::move(ready); }
+
 bool Platform::OpenURL(const std::string& url) {
     if (!IsWebAddress(url)) {
         Log::Warning("refused to open \"" + url + "\": only http and https addresses are opened");

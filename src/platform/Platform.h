@@ -19,6 +19,13 @@ public:
     static void SetUrlOpener(std::function<bool(const std::string&)> opener);  // backends and tests
     static bool IsWebAddress(const std::string& url);
 
+    // Whether the sprites and texts that an opaque cover hides (a screen opening
+    // under it) are made, so that it may open with no picture waiting for them.
+    // Asking has the window make them over the next frames; with no window
+    // (or a backend that draws nothing) they are always ready.
+    static bool CoveredReady();
+    static void SetCoveredReady(std::function<bool()> ready);  // backends
+
     // The screen in pixels and its density; the backends set these.
     static inline int screenWidth = 540;
     static inline int screenHeight = 960;

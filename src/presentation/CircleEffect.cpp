@@ -1,5 +1,6 @@
 #include "presentation/CircleEffect.h"
 
+#include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/Ui.h"
@@ -39,12 +40,22 @@ void CircleEffect::Cover() {
 Seq CircleEffect::CircleIn() {
     isFinish_ = false;
     skipped_ = false;
-    HideAllObjects();
-    circleInObj->SetActive(true);
+    Cover();
+    co_await WaitCoverMade(&skipped_);
     co_await OnCircleEffect(circleUnmaskObj, false);
     circleInObj->SetActive(false);
     if (skipped_) co_await NextFrame{};
     isFinish_ = true;
+}
+
+Seq CircleEffect::WaitCoverMade(bool* tapped) {
+    for (int i = 0; i < kMaxCoverFrames && !Platform::CoveredReady(); ++i) {
+        co_await NextFrame{};
+        if (tapped && quick::Tapped()) {
+            *tapped = true;
+            co_return;
+        }
+    }
 }
 
 Seq CircleEffect::OnCircleEffect(Ref<SceneObject> target, bool isColorChange) {

@@ -25,6 +25,11 @@ public:
     // with it, from its first picture.
     void Cover();
     Seq OnCircleEffect(Ref<SceneObject> target, bool isColorChange);
+    // A shut cover (the wipe's, the title's black) stays shut while what it
+    // hides is made: in a window a frame or a few, at most kMaxCoverFrames;
+    // with no window none. A tap that ends a wipe (quick days) ends it, setting `tapped`.
+    static Seq WaitCoverMade(bool* tapped = nullptr);
+    static constexpr int kMaxCoverFrames = 30;
     void HideAllObjects();
 
     void RemapRefs(const RefMap& m) override {

@@ -24,6 +24,7 @@ Seq TitleManager::TitleStart() {
     tv->object()->SetActive(false);
     message->object()->SetActive(true);
     black->object()->SetActive(true);
+    co_await CircleEffect::WaitCoverMade();
     Tweens::Fade(&*black, 0, 1);
     co_await WaitSeconds{1};
     co_await WaitTouch(4);

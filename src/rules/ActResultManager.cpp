@@ -277,6 +277,10 @@ void ActResultManager::OnNextDay() {
 
 Seq ActResultManager::EventTV() {
     if (SoundManager::main) SoundManager::main->StopAll();
+    // The status screen that closes the career is filled while the TV plays
+    // and it is still hidden, so that its texts are made ahead (when it opens
+    // it is filled again with the same ones).
+    statusManager->Refresh();
     co_await tv->StartTV(false);
     Log::Write("wait");
     body->Play("wait");

@@ -348,6 +348,72 @@ TEST_P(WindowTest, TheTextsOfAHiddenPanelAreReadyWhenItOpens) {
     EXPECT_GE(scene.text().peakBytes(), held);
 }
 
+TEST_P(WindowTest, TheRowsOfAListOutOfViewAreMadeAfterThePictureAndBeforeTheyScrollIn) {
+    // A long list in a window two rows high: the picture that opens it makes only those two.
+    SceneObject* list = Box(canvas_, "List", {20, 300, 320, 60});
+    list->Add<ClipRect>();
+    SceneObject* content = Box(list, "Content", {0, 0, 320, 60});
+    constexpr int kRows = 12;
+    for (int i = 0; i < kRows; ++i)
+        Text(content, "Row", {0, 30.0f - 30.0f * static_cast<float>(i), 320, 30}, "配信 " + std::to_string(i + 1) + " 日目", 16);
+    SceneRenderer& scene = window_->scene();
+    size_t before = scene.text().renders();
+    ASSERT_TRUE(scene.Draw(window_->view(), 1, SceneRenderer::kComplete));
+    EXPECT_EQ(scene.text().renders(), before + 2) << "only the rows in view";
+    Render();
+    EXPECT_GT(Count({20, 300, 320, 60}, NotBg), 100);
+    // The rest between pictures, one a call, and kept while out of view.
+    for (long long f = 2; f < 2 + kRows; ++f) {
+        scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+        scene.PrepareTexts();
+    }
+    size_t made = scene.text().renders();
+    EXPECT_EQ(made, before + kRows);
+    for (long long f = 20; f < 400; f += 30) {
+        scene.Draw(window_->view(), f, SceneRenderer::kComplete);
+        scene.PrepareTexts();
+    }
+    // Scrolled to the end: the picture waits for no text.
+    content->rect.anchoredPosition.y += 30.0f * (kRows - 2);
+    World::main().Layout();
+    EXPECT_TRUE(scene.Draw(window_->view(), 400, 0));
+    EXPECT_EQ(scene.text().renders(), made);
+    Render();
+    EXPECT_GT(Count({20, 300, 320, 60}, NotBg), 100);
+}
+
+TEST_P(WindowTest, WhatAShutCoverHidesIsMadeBeforeItOpens) {
+    Box(canvas_, "Picture", {20, 20, 80, 80})->Add<Image>()->sprite = "test/split";
+    Text(canvas_, "Caption", {20, 120, 300, 40}, "今日の配信", 20);
+    SceneObject* cover = Box(canvas_, "Cover", {0, 0, 360, 640});
+    cover->Add<Image>()->color = {0, 0, 0, 1};
+    SceneRenderer& scene = window_->scene();
+    SpriteCache& sprites = scene.sprites();
+    // Not asked: the pictures under the cover are neither needed nor made.
+    size_t texts = scene.text().renders(), rasters = sprites.rasterised();
+    for (long long f = 1; f < 4; ++f) ASSERT_TRUE(scene.Draw(window_->view(), f, 0));
+    EXPECT_EQ(scene.text().renders(), texts);
+    EXPECT_FALSE(scene.CoveredReady()) << "told only for a picture drawn after the question";
+    bool ready = false;
+    for (long long f = 4; f < 200 && !ready; ++f) {
+        scene.Draw(window_->view(), f, 0);
+        sprites.Upload(4);
+        ready = scene.CoveredReady();
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_EQ(scene.text().renders(), texts + 1);
+    EXPECT_EQ(sprites.rasterised(), rasters + 1);
+    // Open: the first picture lacks nothing and makes nothing.
+    cover->SetActive(false);
+    EXPECT_TRUE(scene.Draw(window_->view(), 200, 0));
+    EXPECT_EQ(scene.text().renders(), texts + 1);
+    // Open, the answer is whether the picture lacked anything.
+    EXPECT_TRUE(scene.CoveredReady());
+    Text(canvas_, "New", {20, 200, 300, 40}, "新しい文字", 20);
+    scene.Draw(window_->view(), 201, 0);
+    EXPECT_FALSE(scene.CoveredReady());
+}
+
 TEST_P(WindowTest, SpritesAskedForAheadKeepToTheBudgetAndTheLongestUnusedGoFirst) {
     SpriteCache& sprites = window_->scene().sprites();
     // Forty sizes of a sprite asked for ahead, twice the budget in all (0.6 to 0.9 MB each).

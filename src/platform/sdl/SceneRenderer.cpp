@@ -182,6 +182,13 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     order_ = cover_ = 0;
     for (auto& r : World::main().roots()) Walk(*r, SceneObject::CanvasPlacement(), 1, canvas);
     findingCover_ = false;
+    bool hiddenReady = true;
+    if (coveredAsked_ && cover_ > 0) {
+        order_ = 0;
+        double until = Now() + kCoveredBudget;
+        for (auto& r : World::main().roots())
+            hiddenReady = PrepareCovered(*r, SceneObject::CanvasPlacement(), 1, canvas, until) && hiddenReady;
+    }
     order_ = 0;
     // The bars when the window's shape leaves some, then the canvas unless a
     // picture covers it: a software renderer pays for each full-window fill.
@@ -202,7 +209,39 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     list_.End();
     text_.Collect(frame);
     sprites_.Trim(frame);
+    // Told for the picture after the one it was asked at: never from an earlier screen.
+    coveredReady_ = coveredAsked_ && hiddenReady && complete_;
+    coveredAsked_ = false;
     return complete_;
+}
+
+bool SceneRenderer::PrepareCovered(const SceneObject& o, const SceneObject::Placement& parent, float alpha,
+                                   const SDL_Rect& clip, double until) {
+    // The same objects, in the same order, as Walk visits.
+    if (!o.activeInHierarchy() || o.destroyed()) return true;
+    SceneObject::Placement pl = o.Place(parent);
+    if (const FadeGroup* g = Enabled<FadeGroup>(o)) alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
+    if (alpha <= 0) return true;
+    SDL_Rect inner = clip;
+    if (Enabled<ClipRect>(o)) {
+        SDL_Rect mine = Snap(ToPixels(view_, pl.world));
+        if (!SDL_IntersectRect(&clip, &mine, &inner)) return true;
+    }
+    if (++order_ >= cover_) return true;
+    bool ready = true;
+    if (const Image* img = Enabled<Image>(o); img && !img->sprite.empty() && !Enabled<HoleMask>(o)) {
+        Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
+        SpriteCache::Status status;
+        sprites_.Get(img->sprite, rasterScale_, px, frame_, SpriteCache::Wait::Never, &status);
+        ready = status != SpriteCache::Status::NotYet;
+    }
+    if (const Label* label = Enabled<Label>(o)) {
+        bool notYet = false;
+        text_.Get(*label, {std::abs(pl.size.x), std::abs(pl.size.y)}, rasterScale_, frame_, Now() < until, &notYet);
+        ready = ready && !notYet;
+    }
+    for (auto& c : o.children()) ready = PrepareCovered(*c, pl, alpha, inner, until) && ready;
+    return ready;
 }
 
 void SceneRenderer::Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip) {
@@ -643,12 +682,19 @@ void SceneRenderer::DrawLabel(const Label& label, const SceneObject::Placement& 
     float a = label.color.a * alpha;
     if (a <= 0) return;
     Vec2 size{std::abs(pl.size.x), std::abs(pl.size.y)};
+    SDL_FRect r = ToPixels(view_, pl.world);
+    // A text's picture lies inside its label's rectangle: one the clip hides
+    // whole (a long list's rows scrolled away) is not needed for this picture,
+    // and is rendered ahead in spare time like a hidden panel's.
+    if (const SDL_Rect& c = list_.clip(); c.w > 0 && c.h > 0)
+        if (r.x >= static_cast<float>(c.x + c.w) || r.x + r.w <= static_cast<float>(c.x) ||
+            r.y >= static_cast<float>(c.y + c.h) || r.y + r.h <= static_cast<float>(c.y))
+            return;
     bool notYet = false;
     const TextRenderer::Picture* p =
         Making([&] { return text_.Get(label, size, rasterScale_, frame_, SpriteWait() != SpriteCache::Wait::Never, &notYet); });
     if (notYet) complete_ = false;
     if (!p) return;
-    SDL_FRect r = ToPixels(view_, pl.world);
     // The picture's pixels are at the raster scale and the object's scale 1.
     float k = view_.scale / rasterScale_;
     float sx = std::abs(pl.scale.x) * k, sy = std::abs(pl.scale.y) * k;

@@ -50,6 +50,18 @@ public:
     // them waits for no text. A walk that finds them all ready rests for a while.
     void PrepareTexts();
 
+    // Whether the last picture lacked nothing, nor does what its last opaque
+    // picture over the whole canvas hides (a screen opening under a cover):
+    // asking has the next picture make that too (texts for up to
+    // kCoveredBudget, sprites on the threads, first in their queue).
+    bool CoveredReady() {
+        coveredAsked_ = true;
+        return coveredReady_;
+    }
+
+    // Seconds the last Draw spent making sprites and texts (or waiting for the threads').
+    double makingSeconds() const { return makeSpent_; }
+
     // The next picture is drawn whole, not only where it changed.
     void Invalidate() { list_.Invalidate(); }
     SpriteCache& sprites() { return sprites_; }
@@ -59,6 +71,11 @@ public:
 
 private:
     void Walk(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip);
+    // Makes what the walk would draw before the cover (cover_), as far as the
+    // budget goes; false while something is missing.
+    bool PrepareCovered(const SceneObject& o, const SceneObject::Placement& parent, float alpha, const SDL_Rect& clip,
+                        double until);
+    static constexpr double kCoveredBudget = 0.003;
     void DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha);
     // The texture's `src` stretched over `r`, cut to `cut` in whole source pixels.
     void DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut);
@@ -129,6 +146,7 @@ private:
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
     long long prepareAfter_ = 0;  // the frame before which the texts are not looked at again
+    bool coveredAsked_ = false, coveredReady_ = false;
     static constexpr long long kPrepareRest = 30;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/World.h"
 #include "platform/sdl/SdlAudio.h"
 
 namespace {
@@ -39,6 +40,7 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts f
     if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 && mode.refresh_rate >= 24)
         period_ = 1.0 / mode.refresh_rate;
     UpdateView();
+    Platform::SetCoveredReady([this] { return scene_->CoveredReady(); });
     input_.SetMouseInside((SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0);
 }
 
@@ -58,6 +60,7 @@ SdlWindow::~SdlWindow() {
                    mb(audio_ ? audio_->decodedBytes() : 0));
     }
     Platform::SetUrlOpener(nullptr);
+    Platform::SetCoveredReady(nullptr);
     AudioDevice::Set(std::make_unique<AudioDevice>());
     if (audio_) audio_->Close();
     scene_.reset();
@@ -91,6 +94,7 @@ void SdlWindow::ToggleFullscreen() {
 }
 
 bool SdlWindow::PollEvents() {
+    pollStart_ = Seconds();
     UpdateView();
     bool keep = true;
     SDL_Event e;
@@ -118,25 +122,31 @@ float SdlWindow::FrameTime() {
     double dt = lastFrameTime_ > 0 ? now - lastFrameTime_ : period_;
     if (firstShown_ && lastFrameTime_ > 0) stats_.Frame(lastWork_ * 1000);
     lastFrameTime_ = frameStart_ = now;
+    if (pollStart_ > 0) steps_.events += now - pollStart_;
     return static_cast<float>(std::clamp(dt, 0.0, 0.1));
 }
 
 void SdlWindow::Present() {
     double start = frameStart_ > 0 ? frameStart_ : Seconds();
+    double drawStart = Seconds();
+    size_t textsBefore = scene_->text().renders();
+    steps_.frame += drawStart - start;
+    ++steps_.frames;
     // A picture still missing sprites or texts (a scene just loaded) is not
     // shown: the screen keeps the last one for a few frames while they come,
     // and then shows what is ready. Only the very first picture waits for all.
     bool mayHold = firstShown_ && heldFrames_ < kMaxHeldFrames;
-    bool complete = scene_->Draw(view_, frame_, firstShown_ ? kMakeBudget : SceneRenderer::kComplete);
     // Rather than keep the last picture a frame longer (a gap the eye sees),
-    // the time left before the next picture is due goes to making the rest,
-    // and the picture is drawn again.
-    if (!complete && lastPresented_ > 0) {
-        double left = lastPresented_ + kLongestGap - Seconds();
-        if (left > 0.002) complete = scene_->Draw(view_, frame_, left, true);
-    }
+    // the time left before the next picture is due may go to making what it
+    // lacks, waiting for the threads too, in the one drawing.
+    double budget = SceneRenderer::kComplete;
+    if (firstShown_) budget = std::max(kMakeBudget, lastPresented_ + kLongestGap - drawStart);
+    bool complete = scene_->Draw(view_, frame_, budget, firstShown_ && lastPresented_ > 0);
     bool hold = !complete && mayHold;
     double beforePresent = Seconds();
+    steps_.drawing += beforePresent - drawStart;
+    steps_.making += scene_->makingSeconds();
+    steps_.textsMade += scene_->text().renders() - textsBefore;
     if (hold) {
         ++heldFrames_;
     } else {
@@ -144,9 +154,15 @@ void SdlWindow::Present() {
         heldFrames_ = 0;
     }
     double presented = Seconds();
+    steps_.presenting += presented - beforePresent;
     if (!hold) {
-        if (lastPresented_ > 0) stats_.Presented((presented - lastPresented_) * 1000);
+        if (lastPresented_ > 0) {
+            double interval = (presented - lastPresented_) * 1000;
+            stats_.Presented(interval);
+            if (interval > FrameStats::kSlowIntervalMs) NoteLate(interval);
+        }
         lastPresented_ = presented;
+        steps_ = {};
     }
     ++frame_;
     if (!firstShown_) {
@@ -156,29 +172,54 @@ void SdlWindow::Present() {
         std::snprintf(buf, sizeof buf, "first frame %.0f ms", stats_.firstFrameMs());
         Log::Write(buf);
     }
+    double uploadStart = Seconds();
     scene_->Upload(kUploadBudgetMs);
+    double textsStart = Seconds();
+    steps_.uploads += textsStart - uploadStart;
     if (!hold) {
         double left = period_ - (Seconds() - start);
         if (left > kPrepareSlack) scene_->PrepareTexts();
     }
+    steps_.texts += Seconds() - textsStart;
     // The frame's own work: everything since it began but the wait for the display.
     lastWork_ = Seconds() - start - (presented - beforePresent);
-    Pace(presented - beforePresent);
+    Pace(presented - beforePresent, hold);
 }
 
-void SdlWindow::Pace(double presentSeconds) {
+void SdlWindow::Pace(double presentSeconds, bool held) {
     // When presenting waits for the display, it sets the pace; otherwise
     // (no vsync, as under Xvfb) sleep to the refresh rate.
     presentAverage_ = presentAverage_ == 0 ? presentSeconds : presentAverage_ * 0.9 + presentSeconds * 0.1;
     double now = Seconds();
+    struct Waited {
+        double from;
+        double& into;
+        ~Waited() { into += Seconds() - from; }
+    } waited{now, steps_.waiting};
     if (vsyncAsked_ && presentAverage_ > 0.3 * period_) {
         deadline_ = now;
         return;
     }
     deadline_ = deadline_ > 0 ? deadline_ + period_ : now + period_;
-    if (deadline_ < now - period_) deadline_ = now;  // fell behind: do not rush to catch up
+    // Fell behind: do not rush to catch up. A picture held back is late
+    // already: the next frame, which may complete it, starts at once.
+    if (deadline_ < now - period_ || held) deadline_ = now;
     double wait = deadline_ - now;
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+}
+
+void SdlWindow::NoteLate(double intervalMs) {
+    const Steps& s = steps_;
+    char buf[360];
+    std::snprintf(buf, sizeof buf,
+                  "window: picture %lld late, %.1f ms after the last, %d frames: events %.1f ms, frame %.1f, drawing "
+                  "%.1f (of it making %.1f, %zu texts), presenting %.1f, uploads %.1f, texts ahead %.1f, waiting %.1f; "
+                  "scene %s",
+                  frame_, intervalMs, s.frames, s.events * 1000, s.frame * 1000, s.drawing * 1000, s.making * 1000,
+                  s.textsMade,
+                  s.presenting * 1000, s.uploads * 1000, s.texts * 1000, s.waiting * 1000,
+                  World::main().sceneName().c_str());
+    Log::Write(buf);
 }
 
 bool SdlWindow::Screenshot(const std::string& file) {

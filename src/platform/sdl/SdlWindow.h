@@ -35,7 +35,9 @@ public:
 
 private:
     void UpdateView();
-    void Pace(double presentSeconds);
+    void Pace(double presentSeconds, bool held);
+    // Logs what the time since the last picture went to, when it was too long.
+    void NoteLate(double intervalMs);
     void ToggleFullscreen();
 
     SDL_Window* window_;
@@ -54,4 +56,11 @@ private:
     double lastPresented_ = 0;      // when the last picture was shown
     bool firstShown_ = false;
     int heldFrames_ = 0;
+    // Seconds spent in each step of the frames since the last picture (held frames too).
+    struct Steps {
+        double events = 0, frame = 0, drawing = 0, making = 0, presenting = 0, uploads = 0, texts = 0, waiting = 0;
+        size_t textsMade = 0;
+        int frames = 0;
+    } steps_;
+    double pollStart_ = 0;
 };
