@@ -211,13 +211,23 @@ public:
         return at->second;
     }
 
+    // The log growth of a good stream, which depends on the game's difficulty and the demand
+    // alone: the shop's reckoning asks it of every game for every option, so each is worked out once.
+    double GrowLog(const DataGames::Data& d, int demand) {
+        const int k = std::clamp(demand, 0, 5);
+        if (d.difficulty < 0 || d.difficulty >= static_cast<int>(growLog_.size())) return std::log1p(Grow(d, k));
+        double& g = growLog_[static_cast<size_t>(d.difficulty)][static_cast<size_t>(k)];
+        if (std::isnan(g)) g = std::log1p(Grow(d, k));
+        return g;
+    }
+
     // What a game's demand is worth over streaming stale games, less the study days that bring it
     // to the odds wanted, each costing a day's baseline; minus infinity when it never gets there.
     double DemandValue(int32_t id, const DataGames::Data& d, int demand, double base) {
         int days = StudyDaysOf(id, d);
         if (days >= 99) return -std::numeric_limits<double>::infinity();
         double value = -days * base;
-        for (int k = demand; k >= 1; --k) value += std::log1p(Grow(d, k)) - base;
+        for (int k = demand; k >= 1; --k) value += GrowLog(d, k) - base;
         return value;
     }
 
@@ -227,6 +237,12 @@ private:
     const Tactics& tactics_;
     StudyTable gains_;
     std::vector<std::pair<int32_t, int>> days_;  // by game id
+    // By difficulty and demand; NaN until asked.
+    std::array<std::array<double, 6>, 16> growLog_ = [] {
+        std::array<std::array<double, 6>, 16> t;
+        for (auto& row : t) row.fill(std::numeric_limits<double>::quiet_NaN());
+        return t;
+    }();
 };
 
 }  // namespace
@@ -243,7 +259,7 @@ Plan PlanDay(const Tactics& tactics) {
 
     // What a stale game (no demand left) brings at full odds: the baseline of a day.
     double stale = 1e9;
-    for (const auto& [id, d] : DataGames::data()) stale = std::min(stale, std::log1p(Grow(d, 0)));
+    for (const auto& [id, d] : DataGames::data()) stale = std::min(stale, reckon.GrowLog(d, 0));
     double base = stale;
 
     // The owned games: today's best stream, the best fresh one at good odds, and

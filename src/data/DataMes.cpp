@@ -111,22 +111,26 @@ std::string DataMes::Resolve(const std::string& raw) const {
         int64_t day, goalDay, target, localNum;
     };
     const Figures figures{SaveData::day, DataParam::Int(21 + g), DataParam::Long(1 + g), localNum};
-    // The action of the day: its power cost, its chance and, for a stream, the game.
-    std::optional<std::string> need, rate, name;
+    // The action of the day: its power cost, its chance and, for a stream, the game. Each
+    // is looked up now; a stream's chance and the game's name are worked out, and numbers
+    // written out, only for a text that names them (most do not).
+    std::optional<int64_t> need, rate;
+    const int32_t game = ActStreamManager::selectGameID;
+    bool stream = false;
     switch (MainManager::actType) {
         case 0:
-            need = std::to_string(DataParam::Int(70));
-            rate = std::to_string(DataGames::GetSuccessRate(ActStreamManager::selectGameID));
-            name = DataGames::GetTitle(ActStreamManager::selectGameID);
+            need = DataParam::Int(70);
+            DataGames::Get(game);  // the lookup of the chance and the name
+            stream = true;
             break;
         case 1:
         case 2:
-            need = std::to_string(DataParam::Int(70 + MainManager::actType));
-            rate = std::to_string(DataParam::Int(79 + MainManager::actType));
+            need = DataParam::Int(70 + MainManager::actType);
+            rate = DataParam::Int(79 + MainManager::actType);
             break;
         case 3:
-            need = std::to_string(DataParam::Int(73));
-            rate = std::to_string(DataGames::GetSuccessRateShop());
+            need = DataParam::Int(73);
+            rate = DataGames::GetSuccessRateShop();  // notes in the log when the shop is sold out
             break;
         default:
             break;
@@ -152,8 +156,17 @@ std::string DataMes::Resolve(const std::string& raw) const {
         {"[local_num_var]", [](const Figures& f) { return NumText::Sign(f.localNum) + NumText::Kanketa(f.localNum); }},
         {"[version]", [](const Figures&) { return Platform::Version(); }},
     };
-    const std::pair<std::string_view, const std::optional<std::string>*> kAction[] = {
-        {"[need_power]", &need}, {"[success_rate]", &rate}, {"[game_name]", &name}};
+    // The action's words, filled in only for the day's kind of action.
+    auto action = [&](size_t k) -> std::optional<std::string> {
+        switch (k) {
+            case 0: return need ? std::optional(std::to_string(*need)) : std::nullopt;
+            case 1:
+                if (stream) return std::to_string(DataGames::GetSuccessRate(game));
+                return rate ? std::optional(std::to_string(*rate)) : std::nullopt;
+            default: return stream ? std::optional(DataGames::GetTitle(game)) : std::nullopt;
+        }
+    };
+    static constexpr std::string_view kAction[] = {"[need_power]", "[success_rate]", "[game_name]"};
     // One pass over the text. A word is a bracketed name, so two never overlap, and
     // no filled-in value spells one (only a game's name may hold brackets, and it is
     // filled in last): the same as replacing each word in turn, in the order above.
@@ -173,11 +186,12 @@ std::string DataMes::Resolve(const std::string& raw) const {
                 break;
             }
         for (size_t k = 0; !filled && k < std::size(kAction); ++k)
-            if (*kAction[k].second && rest.starts_with(kAction[k].first)) {
-                t += **kAction[k].second;
-                pos = at + kAction[k].first.size();
-                filled = true;
-            }
+            if (rest.starts_with(kAction[k]))
+                if (std::optional<std::string> value = action(k)) {
+                    t += *value;
+                    pos = at + kAction[k].size();
+                    filled = true;
+                }
         if (!filled) t += '[';
     }
     t.append(raw, pos, std::string::npos);

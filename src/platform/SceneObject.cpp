@@ -196,10 +196,17 @@ void SceneObject::PlaceAt(RectF r) {
 void Behaviour::SetEnabled(bool on) { World::main().SetBehaviourEnabled(this, on); }
 
 int Behaviour::NumberType() const {
+    // Every behaviour made asks once (each copy of a template too): the types this thread
+    // has numbered are kept by the address of their type_info, looked up without the lock.
+    thread_local std::vector<std::pair<const std::type_info*, int>> seen;
+    const std::type_info* type = &typeid(*this);
+    for (const auto& [t, n] : seen)
+        if (t == type) return typeIndex_ = n;
     static std::mutex lock;
     static std::unordered_map<std::type_index, int> numbers;
     std::lock_guard<std::mutex> hold(lock);
-    typeIndex_ = numbers.try_emplace(std::type_index(typeid(*this)), static_cast<int>(numbers.size())).first->second;
+    typeIndex_ = numbers.try_emplace(std::type_index(*type), static_cast<int>(numbers.size())).first->second;
+    seen.emplace_back(type, typeIndex_);
     return typeIndex_;
 }
 
