@@ -112,9 +112,17 @@ Seq MainManager::DayStart() {
     if (auto* m = powerText->object()->Get<DataMes>()) m->SetText();
     Show(actMainSelect, true);
     if (SoundManager::main) SoundManager::main->PlayBGM(SoundManager::ID::main);
+    StartSequence(TellSaveFailure());
+    Log::Write("MAINコルーチン終わり");
+}
+
+Seq MainManager::TellSaveFailure() {
+    // The day does not wait for the disk: a save still being written (the last day's,
+    // when days pass quickly) is told of once its write has ended.
+    KeyValueStore& store = KeyValueStore::main();
+    while (store.writing()) co_await NextFrame{};
     // A save that could not be written, or one from a newer version that is left
     // alone, is told once, in the game's words.
-    KeyValueStore& store = KeyValueStore::main();
     if ((store.writeFailed() || store.newerFormat()) && !saveFailShown_) {
         saveFailShown_ = true;
         if (SceneObject* o = saveFailed.get())
@@ -124,7 +132,6 @@ Seq MainManager::DayStart() {
             }
         Show(saveFailed, true);
     }
-    Log::Write("MAINコルーチン終わり");
 }
 
 void MainManager::DayUpdate(DataMes* left, DataMes* unit) {

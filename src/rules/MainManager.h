@@ -52,6 +52,8 @@ public:
     Seq DayStart();
     Seq ToDay();
     Seq Saving();
+    // Tells of a save that could not be written once its write has ended.
+    Seq TellSaveFailure();
     Seq GameOverAd();
 
     static void DayUpdate(DataMes* leftText, DataMes* leftUnit);
