@@ -9,6 +9,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "platform/World.h"
@@ -112,7 +113,9 @@ Seq MainManager::DayStart() {
     if (auto* m = powerText->object()->Get<DataMes>()) m->SetText();
     Show(actMainSelect, true);
     if (SoundManager::main) SoundManager::main->PlayBGM(SoundManager::ID::main);
-    StartSequence(TellSaveFailure());
+    // One waits for a write at a time (the first save, which makes the file, may take several
+    // quick days): another is under way while it looked on the last frame.
+    if (saveWaitFrame_ + 1 < Time::frameCount) StartSequence(TellSaveFailure());
     Log::Write("MAINコルーチン終わり");
 }
 
@@ -120,7 +123,10 @@ Seq MainManager::TellSaveFailure() {
     // The day does not wait for the disk: a save still being written (the last day's,
     // when days pass quickly) is told of once its write has ended.
     KeyValueStore& store = KeyValueStore::main();
-    while (store.writing()) co_await NextFrame{};
+    while (store.writing()) {
+        saveWaitFrame_ = Time::frameCount;
+        co_await NextFrame{};
+    }
     // A save that could not be written, or one from a newer version that is left
     // alone, is told once, in the game's words.
     if ((store.writeFailed() || store.newerFormat()) && !saveFailShown_) {

@@ -93,4 +93,5 @@ protected:
 private:
     void SelectAct(int type, Ref<SceneObject> panelToOpen);
     bool saveFailShown_ = false;
+    long long saveWaitFrame_ = -2;  // the frame TellSaveFailure last found the save still being written
 };
