@@ -12,7 +12,14 @@ constexpr float kCanvasW = 360, kCanvasH = 640;
 
 void RefMap::Seal() {
     auto byFrom = [](const Entry& a, const Entry& b) { return std::less<const void*>{}(a.from, b.from); };
-    std::stable_sort(entries_.begin(), entries_.end(), byFrom);
+    // Most copies are of a few parts: sorted in place, as stable_sort would, without the
+    // buffer it takes from the heap.
+    if (entries_.size() <= 32) {
+        for (size_t i = 1; i < entries_.size(); ++i)
+            for (size_t j = i; j > 0 && byFrom(entries_[j], entries_[j - 1]); --j) std::swap(entries_[j], entries_[j - 1]);
+    } else {
+        std::stable_sort(entries_.begin(), entries_.end(), byFrom);
+    }
     // A part added twice maps to where it was added last.
     auto same = [](const Entry& a, const Entry& b) { return a.from == b.from; };
     entries_.erase(entries_.begin(), std::unique(entries_.rbegin(), entries_.rend(), same).base());

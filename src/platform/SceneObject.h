@@ -32,6 +32,7 @@ public:
     void Add(const void* from, const void* to, std::weak_ptr<char> life) {
         entries_.push_back({from, to, std::move(life)});
     }
+    void Reserve(size_t parts) { entries_.reserve(parts); }
     // Call once every part is added, before the first look-up.
     void Seal();
 

@@ -181,8 +181,19 @@ void World::DestroyNow(SceneObject* obj) {
 SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
     if (!tmpl || !parent) return nullptr;
     BeginBuild();
+    // Room for every part at once (most copies are of one to a few objects).
+    size_t objects = 0, behaviours = 0;
+    auto count = [&](const SceneObject* src, auto& self) -> void {
+        ++objects;
+        behaviours += src->behaviours_.size();
+        for (auto& ch : src->children_)
+            if (!ch->destroyed_) self(ch.get(), self);
+    };
+    count(tmpl, count);
     RefMap map;
+    map.Reserve(objects + behaviours);
     std::vector<Behaviour*> made;
+    made.reserve(behaviours);
     auto copy = [&](const SceneObject* src, SceneObject* dst, auto& self) -> SceneObject* {
         SceneObject* o = dst->AddChild(src->name);
         o->rect = src->rect;
@@ -239,15 +250,15 @@ void World::Enter(const std::vector<Behaviour*>& bs) {
 void World::EndBuild(SceneObject* top) {
     if (--buildDepth_ > 0) return;
     std::vector<Behaviour*> bs;
-    std::function<void(SceneObject*)> collect = [&](SceneObject* o) {
+    auto collect = [&](SceneObject* o, auto& self) -> void {
         if (!o->activeInHierarchy_) return;
         for (auto& b : o->behaviours_) bs.push_back(b.get());
-        for (auto& c : o->children_) collect(c.get());
+        for (auto& c : o->children_) self(c.get(), self);
     };
     if (top) {
-        collect(top);
+        collect(top, collect);
     } else {
-        for (auto& r : roots_) collect(r.get());
+        for (auto& r : roots_) collect(r.get(), collect);
     }
     Enter(bs);
 }
