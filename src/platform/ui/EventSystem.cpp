@@ -21,8 +21,12 @@ struct StillHit {
     SceneObject* hit = nullptr;
 } gStill;
 
+// Whether a hit test looks into an object: most of a scene's objects are hidden at any time,
+// so the walk tells them before it calls itself.
+bool Shown(const SceneObject* o) { return o->activeInHierarchy() && !o->destroyed(); }
+
+// `o` is shown.
 void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
-    if (!o->activeInHierarchy() || o->destroyed()) return;
     Behaviour::TapRole role;
     for (auto& b : o->behaviours()) b->AddTapRole(role);
     // Nothing under an object that lets no tap through can be hit.
@@ -31,7 +35,8 @@ void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObje
     const bool in = pl.world.Contains(p);
     if (role.clips && !in) return;
     if (role.takes && in) best = o;
-    for (auto& c : o->children()) HitWalk(c.get(), pl, p, best);
+    for (auto& c : o->children())
+        if (Shown(c.get())) HitWalk(c.get(), pl, p, best);
 }
 
 template <class Fn>
@@ -79,7 +84,8 @@ SceneObject* EventSystem::Hit(Vec2 p, bool still) {
     const unsigned long long tree = World::main().treeVersion();
     if (still && gStill.kept && gStill.at.x == p.x && gStill.at.y == p.y && gStill.tree == tree) return gStill.hit;
     SceneObject* best = nullptr;
-    for (auto& r : World::main().roots()) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best);
+    for (auto& r : World::main().roots())
+        if (Shown(r.get())) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best);
     SceneObject* hit = best ? Receiver(best) : nullptr;
     if (still) gStill = {.frame = gStill.frame, .kept = true, .at = p, .tree = tree, .hit = hit};
     return hit;
