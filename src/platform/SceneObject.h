@@ -137,7 +137,8 @@ private:
     bool enabledCalled_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    enum : unsigned char { kLacksFrame = 1, kLacksAfterFrame = 2, kLacksLayout = 4 };
+    // kLeft*: dropped from that step's list at a sweep (it never joins it again).
+    enum : unsigned char { kLacksFrame = 1, kLacksAfterFrame = 2, kLacksLayout = 4, kLeftFrame = 8, kLeftAfterFrame = 16 };
     unsigned char lacks_ = 0;
     mutable int typeIndex_ = -1;
     int NumberType() const;

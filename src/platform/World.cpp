@@ -444,7 +444,8 @@ void World::Wake(Behaviour* b) {
 // at (up to `upTo`: those added during a step wait for the next frame) and
 // those woken since, each in its place. `next` is the place in `live` of the
 // next to run, kept pointing at the same behaviour.
-void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsigned long long upTo, size_t& next) {
+void World::TakeWoken(const std::vector<Behaviour*>& list, unsigned char left, LiveHooks& live, unsigned long long upTo,
+                      size_t& next) {
     auto byOrder = [](const Behaviour* a, const Behaviour* b) { return a->order_ < b->order_; };
     auto put = [&](Behaviour* b) {
         auto at = std::lower_bound(live.at.begin(), live.at.end(), b, byOrder);
@@ -470,7 +471,7 @@ void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsi
             live.woken.push_back(std::move(r));  // added during this step: its turn comes with the others
             continue;
         }
-        if (std::binary_search(list.begin(), list.end(), b, byOrder)) put(b);
+        if (!(b->lacks_ & left)) put(b);  // still in the list
     }
     woken.clear();
 }
@@ -480,11 +481,11 @@ void World::TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsi
 // it is woken again. One woken by an earlier hook of the step still has its
 // turn in the same frame if it comes later in the list, as in a walk of them all.
 template <class Run>
-void World::RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run) {
+void World::RunHooks(const std::vector<Behaviour*>& list, unsigned char left, LiveHooks& live, Run run) {
     if (list.empty()) return;
     const unsigned long long upTo = list.back()->order_;  // added meanwhile: the next frame
     size_t next = 0;
-    TakeWoken(list, live, upTo, next);
+    TakeWoken(list, left, live, upTo, next);
     while (next < live.at.size()) {
         Behaviour* b = live.at[next];
         if (!b->isActiveAndEnabled()) {
@@ -493,7 +494,7 @@ void World::RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run r
         }
         ++next;
         run(b);
-        if (!live.woken.empty()) TakeWoken(list, live, upTo, next);
+        if (!live.woken.empty()) TakeWoken(list, left, live, upTo, next);
     }
 }
 
@@ -502,7 +503,7 @@ void World::Frame(float realDt) {
     for (auto& step : inputSteps_) Guard("input", step);
 
     // RunHooks hands over only behaviours that are active and enabled.
-    RunHooks(frameHooks_, liveFrame_, [this](Behaviour* b) {
+    RunHooks(frameHooks_, Behaviour::kLeftFrame, liveFrame_, [this](Behaviour* b) {
         if (!b->created_) return;
         if (!b->started_) {
             b->started_ = true;
@@ -516,7 +517,7 @@ void World::Frame(float realDt) {
 
     ResumeSequences();
 
-    RunHooks(afterFrameHooks_, liveAfterFrame_, [this](Behaviour* b) {
+    RunHooks(afterFrameHooks_, Behaviour::kLeftAfterFrame, liveAfterFrame_, [this](Behaviour* b) {
         if (!b->started_) return;
         RunGuarded(b, "OnAfterFrame", &Behaviour::OnAfterFrame);
         if (b->lacks_ & Behaviour::kLacksAfterFrame) leaving_.push_back(b);
@@ -546,22 +547,34 @@ void World::Sweep() {
     // each found by a search; many (a scene's end) in one pass over the lists.
     auto noFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksFrame); };
     auto noAfterFrame = [](Behaviour* b) { return b->destroyed_ || (b->lacks_ & Behaviour::kLacksAfterFrame); };
+    // One dropped from a hook list is flagged so, for TakeWoken.
+    auto leave = [](auto gone, unsigned char left) {
+        return [gone, left](Behaviour* b) {
+            if (!gone(b)) return false;
+            b->lacks_ |= left;
+            return true;
+        };
+    };
     if (leaving_.size() > 16) {
-        for (auto* list : {&frameHooks_, &liveFrame_.at}) std::erase_if(*list, noFrame);
-        for (auto* list : {&afterFrameHooks_, &liveAfterFrame_.at}) std::erase_if(*list, noAfterFrame);
+        std::erase_if(frameHooks_, leave(noFrame, Behaviour::kLeftFrame));
+        std::erase_if(liveFrame_.at, noFrame);
+        std::erase_if(afterFrameHooks_, leave(noAfterFrame, Behaviour::kLeftAfterFrame));
+        std::erase_if(liveAfterFrame_.at, noAfterFrame);
     } else {
         auto drop = [](std::vector<Behaviour*>& list, Behaviour* b) {
             auto at = std::lower_bound(list.begin(), list.end(), b,
                                        [](const Behaviour* x, const Behaviour* y) { return x->order_ < y->order_; });
-            if (at != list.end() && *at == b) list.erase(at);
+            if (at == list.end() || *at != b) return false;
+            list.erase(at);
+            return true;
         };
         for (Behaviour* b : leaving_) {
             if (noFrame(b)) {
-                drop(frameHooks_, b);
+                if (drop(frameHooks_, b)) b->lacks_ |= Behaviour::kLeftFrame;
                 drop(liveFrame_.at, b);
             }
             if (noAfterFrame(b)) {
-                drop(afterFrameHooks_, b);
+                if (drop(afterFrameHooks_, b)) b->lacks_ |= Behaviour::kLeftAfterFrame;
                 drop(liveAfterFrame_.at, b);
             }
         }

@@ -137,9 +137,11 @@ private:
         unsigned long long seen = 0;        // the last behaviour of the list looked at
     };
     void Wake(Behaviour* b);
-    void TakeWoken(const std::vector<Behaviour*>& list, LiveHooks& live, unsigned long long upTo, size_t& next);
+    // `left`: the flag of a behaviour dropped from `list` (Behaviour::kLeftFrame or kLeftAfterFrame).
+    void TakeWoken(const std::vector<Behaviour*>& list, unsigned char left, LiveHooks& live, unsigned long long upTo,
+                   size_t& next);
     template <class Run>
-    void RunHooks(const std::vector<Behaviour*>& list, LiveHooks& live, Run run);
+    void RunHooks(const std::vector<Behaviour*>& list, unsigned char left, LiveHooks& live, Run run);
     void ResumeSequences();
     void DoSceneLoad();
 
