@@ -22,6 +22,7 @@ public:
         std::coroutine_handle<> continuation;
         std::exception_ptr error;
         std::weak_ptr<char> self;  // the life of the object the sequence is a member of
+        const char* selfFlag = nullptr;  // read as a Ref reads it: asked of every sequence every frame
         bool hasSelf = false;
 
         promise_type() = default;
@@ -31,13 +32,12 @@ public:
         explicit promise_type(Self& object, Args&...) {
             if constexpr (requires { object.life(); }) {
                 self = object.life();
+                selfFlag = object.life().get();
                 hasSelf = true;
             }
         }
         bool orphaned() const {
-            if (!hasSelf) return false;
-            auto life = self.lock();
-            return !life || *life == 0;
+            return hasSelf && (self.expired() || *selfFlag == 0);
         }
 
         Seq get_return_object() { return Seq(std::coroutine_handle<promise_type>::from_promise(*this)); }
