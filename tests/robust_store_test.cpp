@@ -76,6 +76,10 @@ Session Play(const std::string& db, int days, uint64_t seed, const std::function
             midway();
         }
         p.PlayUntil([&] { return p.daysPlayed >= days; }, 60000);
+        // A save's failure is told once its write has ended, which a busy machine may keep
+        // past the last day: play on until it has, and a few frames for the notice to come up.
+        int after = 0;
+        p.PlayUntil([&] { return !KeyValueStore::main().writing() && ++after > 5; }, 20000);
         r.daysPlayed = p.daysPlayed;
         r.notices = p.saveFailedShown;
         r.noticeText = p.saveFailedText;
