@@ -300,12 +300,17 @@ void DrawList::RunWithin(const SDL_Rect& area) {
     }
 }
 
-void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) const {
+void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) {
     const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
     tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
     for (const Command& c : now_) {
         const int c0 = c.bounds.x / kTile, c1 = (c.bounds.x + c.bounds.w - 1) / kTile;
         const int r0 = c.bounds.y / kTile, r1 = (c.bounds.y + c.bounds.h - 1) / kTile;
+        // A fill's columns are alike from row to row: worked out once, not for every tile.
+        if (c.FillLike()) {
+            columns_.resize(static_cast<size_t>(c1 - c0 + 1));
+            for (int k = c0; k <= c1; ++k) columns_[static_cast<size_t>(k - c0)] = AxisKey(c.dst.x, c.dst.w, k * kTile, (k + 1) * kTile);
+        }
         for (int r = r0; r <= r1; ++r) {
             std::uint64_t* row = &tiles[static_cast<size_t>(r) * static_cast<size_t>(cols)];
             if (!c.FillLike()) {
@@ -313,7 +318,7 @@ void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) const {
                 continue;
             }
             const std::uint64_t ky = Mix(c.key, AxisKey(c.dst.y, c.dst.h, r * kTile, (r + 1) * kTile));
-            for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], Mix(ky, AxisKey(c.dst.x, c.dst.w, k * kTile, (k + 1) * kTile)));
+            for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], Mix(ky, columns_[static_cast<size_t>(k - c0)]));
         }
     }
 }

@@ -75,7 +75,7 @@ private:
     void Add(Command c);
     // Every tile's fingerprint: the commands that reach it, in order, with
     // what of each decides the tile's pixels.
-    void Fingerprint(std::vector<std::uint64_t>& tiles) const;
+    void Fingerprint(std::vector<std::uint64_t>& tiles);
     // Where the picture differs between the last list and this one.
     void FindDamage();
     // Adds a rectangle to the damage, merged with those it overlaps or nearly meets.
@@ -106,4 +106,5 @@ private:
     std::vector<std::uint8_t> hidden_;
     std::vector<SDL_Rect> parts_;
     std::vector<std::uint64_t> tiles_, lastTiles_;
+    std::vector<std::uint64_t> columns_;  // what a fill does to each column of tiles it reaches
 };
