@@ -230,9 +230,9 @@ bool SceneRenderer::PrepareCovered(const SceneObject& o, const SceneObject::Plac
     if (++order_ >= cover_) return true;
     bool ready = true;
     if (const Image* img = Enabled<Image>(o); img && !img->sprite.empty() && !Enabled<HoleMask>(o)) {
-        Vec2 px{std::abs(pl.size.x) * rasterScale_, std::abs(pl.size.y) * rasterScale_};
         SpriteCache::Status status;
-        sprites_.Get(img->sprite, rasterScale_, px, frame_, SpriteCache::Wait::Never, &status);
+        sprites_.Get(img->sprite, rasterScale_, RasterPx(*img, img->sprite, pl.size, rasterScale_), frame_,
+                     SpriteCache::Wait::Never, &status);
         ready = status != SpriteCache::Status::NotYet;
     }
     if (const Label* label = Enabled<Label>(o)) {
