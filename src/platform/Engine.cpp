@@ -2,6 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
@@ -35,6 +36,7 @@ bool StepFrame(Backend& backend, const std::function<bool(float)>& feed) {
     }
     World::main().Frame(dt);
     backend.Present();
+    Log::FlushIfDue();
     return true;
 }
 

@@ -4,7 +4,8 @@
 #include <string_view>
 
 // The debug log: one UTF-8 line per call, to stderr or a file. Tests add a sink
-// to read the lines the game writes.
+// to read the lines the game writes. A file gets its plain lines within a twentieth
+// of a second (each frame asks FlushIfDue), warnings and errors at once.
 class Log {
 public:
     enum class Level { Info, Warning, Error };
@@ -19,6 +20,8 @@ public:
     static int AddSink(Sink sink);
     static void RemoveSink(int id);
     static int errorCount();
+    // Writes out the file's lines held back once they have waited long enough.
+    static void FlushIfDue();
 
 private:
     static void Emit(Level level, std::string_view line);
