@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/KeyValueStore.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/Time.h"
@@ -575,6 +578,36 @@ TEST(KeyValueStoreTest, FlushedValuesSurviveAndUnflushedAreLostWhenKilled) {
     EXPECT_FALSE(s.HasKey("day"));
     EXPECT_EQ(s.GetInt("bgm"), 4);
     s.Close();
+    std::filesystem::remove_all(dir);
+}
+
+// A log file takes its plain lines in bursts, yet a warning is on the disk as it is
+// logged, with every line before it, and a crash leaves what was logged before it.
+TEST(LogTest, AWarningOrACrashLeavesEveryLineLoggedBeforeIt) {
+    auto dir = std::filesystem::temp_directory_path() / ("sd-log-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    auto run = [&](const char* name, bool crash) {
+        const std::string file = (dir / name).string();
+        pid_t pid = fork();
+        if (pid == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            if (!Log::OpenFile(file)) _exit(1);
+            Log::Write("one");
+            Log::Write("two");
+            if (crash) std::abort();
+            Log::Warning("three");
+            kill(getpid(), SIGKILL);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << name;
+        EXPECT_EQ(WTERMSIG(status), crash ? SIGABRT : SIGKILL) << name;
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(run("killed.txt", false), "one\ntwo\nwarning: three\n");
+    EXPECT_EQ(run("crashed.txt", true), "one\ntwo\n");
     std::filesystem::remove_all(dir);
 }
 

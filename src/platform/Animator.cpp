@@ -106,5 +106,6 @@ void Animator::ApplyFrame() {
     size_t n = cur_->frames.size();
     auto idx = static_cast<size_t>(std::floor(time_ * cur_->fps));
     idx = cur_->loop ? idx % n : std::min(idx, n - 1);
-    if (Image* img = object()->Get<Image>()) img->sprite = cur_->frames[idx];
+    // Most frames show the frame shown before: the text is compared, not copied again.
+    if (Image* img = object()->Get<Image>(); img && img->sprite != cur_->frames[idx]) img->sprite = cur_->frames[idx];
 }

@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <map>
 
+#if defined(__has_feature)
+#define ADDRESS_SANITIZED_BY_CLANG __has_feature(address_sanitizer)
+#else
+#define ADDRESS_SANITIZED_BY_CLANG 0
+#endif
+
 namespace {
 using Clock = std::chrono::steady_clock;
 // A log file takes its lines in bursts (a headless career writes a thousand in a few
@@ -48,7 +54,7 @@ void FlushOnCrash() {
     if (installed) return;
     installed = true;
     std::signal(SIGABRT, FlushAndDie);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_UNDEFINED__)
+#if !defined(__SANITIZE_ADDRESS__) && !ADDRESS_SANITIZED_BY_CLANG
     for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, FlushAndDie);
 #endif
 }

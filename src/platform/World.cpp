@@ -128,15 +128,16 @@ void World::Destroy(SceneObject* obj, float delaySeconds) {
 
 void World::DestroyChildren(SceneObject* obj) {
     if (!obj) return;
-    std::vector<Ref<SceneObject>> kids;
-    for (auto& c : obj->children_) kids.emplace_back(c.get());
-    for (auto& k : kids)
+    auto kids = objectRefLists_.Take();
+    for (auto& c : obj->children_) kids->emplace_back(c.get());
+    for (auto& k : *kids)
         if (SceneObject* c = k.get()) DestroyNow(c);
 }
 
 void World::DestroyNow(SceneObject* obj) {
     if (obj->destroyed_) return;
-    std::vector<Behaviour*> bs;
+    auto lease = behaviourLists_.Take();
+    std::vector<Behaviour*>& bs = *lease;
     obj->MarkDestroyed(bs);
     const bool laidOut = std::any_of(bs.begin(), bs.end(), [](const Behaviour* b) {
         return !(b->lacks_ & Behaviour::kLacksLayout);
@@ -157,13 +158,14 @@ void World::DestroyNow(SceneObject* obj) {
             leaving_.push_back(b);
     }
     // Everything below dies with it.
-    std::vector<SceneObject*> stack{obj};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    auto stack = objectLists_.Take();
+    stack->push_back(obj);
+    while (!stack->empty()) {
+        SceneObject* o = stack->back();
+        stack->pop_back();
         o->activeInHierarchy_ = false;
         o->MarkDead();
-        for (auto& c : o->children_) stack.push_back(c.get());
+        for (auto& c : o->children_) stack->push_back(c.get());
     }
     // Sequences run by objects below it stop too.
     for (auto& st : seqs_)
@@ -196,6 +198,8 @@ SceneObject* World::Instantiate(const SceneObject* tmpl, SceneObject* parent) {
     made.reserve(behaviours);
     auto copy = [&](const SceneObject* src, SceneObject* dst, auto& self) -> SceneObject* {
         SceneObject* o = dst->AddChild(src->name);
+        o->behaviours_.reserve(src->behaviours_.size());
+        o->children_.reserve(src->children_.size());
         o->rect = src->rect;
         o->activeSelf_ = src->activeSelf_;
         o->activeInHierarchy_ = dst->activeInHierarchy_ && src->activeSelf_;
@@ -230,17 +234,18 @@ void World::Register(Behaviour* b) {
         layoutDirty_ = true;
     TreeChanged();
     if (building() || !b->object_->activeInHierarchy()) return;
-    Enter({b});
+    Enter(std::span(&b, 1));
 }
 
-void World::Enter(const std::vector<Behaviour*>& bs) {
-    std::vector<Ref<Behaviour>> guard(bs.begin(), bs.end());
-    for (auto& r : guard)
+void World::Enter(std::span<Behaviour* const> bs) {
+    auto guard = behaviourRefLists_.Take();
+    guard->assign(bs.begin(), bs.end());
+    for (auto& r : *guard)
         if (Behaviour* b = r.get(); b && !b->destroyed_ && !b->created_ && b->object_->activeInHierarchy()) {
             b->created_ = true;
             RunGuarded(b, "OnCreate", &Behaviour::OnCreate);
         }
-    for (auto& r : guard)
+    for (auto& r : *guard)
         if (Behaviour* b = r.get(); b && b->isActiveAndEnabled() && b->created_ && !b->enabledCalled_) {
             b->enabledCalled_ = true;
             RunGuarded(b, "OnEnable", &Behaviour::OnEnable);
@@ -249,10 +254,10 @@ void World::Enter(const std::vector<Behaviour*>& bs) {
 
 void World::EndBuild(SceneObject* top) {
     if (--buildDepth_ > 0) return;
-    std::vector<Behaviour*> bs;
+    auto bs = behaviourLists_.Take();
     auto collect = [&](SceneObject* o, auto& self) -> void {
         if (!o->activeInHierarchy_) return;
-        for (auto& b : o->behaviours_) bs.push_back(b.get());
+        for (auto& b : o->behaviours_) bs->push_back(b.get());
         for (auto& c : o->children_) self(c.get(), self);
     };
     if (top) {
@@ -260,20 +265,13 @@ void World::EndBuild(SceneObject* top) {
     } else {
         for (auto& r : roots_) collect(r.get(), collect);
     }
-    Enter(bs);
+    Enter(*bs);
 }
 
 void World::ApplyActivation(SceneObject* obj) {
-    // A hook run from here may show or hide objects in turn: each depth has its lists,
-    // kept from call to call (objects are shown and hidden many times a frame).
-    if (activationDepth_ == activationLists_.size()) activationLists_.push_back(std::make_unique<ActivationLists>());
-    ActivationLists& lists = *activationLists_[activationDepth_];
-    struct Depth {
-        size_t& depth;
-        ~Depth() { --depth; }
-    } depth{++activationDepth_};
-    std::vector<SceneObject*>& changed = lists.changed;
-    changed.clear();
+    // A hook run from here may show or hide objects in turn.
+    auto lease = objectLists_.Take();
+    std::vector<SceneObject*>& changed = *lease;
     bool parentActive = obj->parent_ ? obj->parent_->activeInHierarchy_ : true;
     obj->CollectActivation(parentActive, changed);
     if (changed.empty()) return;
@@ -282,10 +280,10 @@ void World::ApplyActivation(SceneObject* obj) {
         if (o->activeInHierarchy_)
             for (auto& b : o->behaviours_) Wake(b.get());
     if (building()) return;
-    std::vector<Ref<Behaviour>>& leaving = lists.leaving;
-    std::vector<Behaviour*>& entering = lists.entering;
-    leaving.clear();
-    entering.clear();
+    auto leavingLease = behaviourRefLists_.Take();
+    auto enteringLease = behaviourLists_.Take();
+    std::vector<Ref<Behaviour>>& leaving = *leavingLease;
+    std::vector<Behaviour*>& entering = *enteringLease;
     for (SceneObject* o : changed) {
         if (!o->activeInHierarchy_) StopSequences(o);
         for (auto& b : o->behaviours_) {
@@ -311,7 +309,7 @@ void World::SetBehaviourEnabled(Behaviour* b, bool on) {
     if (on) Wake(b);
     if (building() || b->destroyed_) return;
     if (on) {
-        if (b->object_->activeInHierarchy()) Enter({b});
+        if (b->object_->activeInHierarchy()) Enter(std::span(&b, 1));
     } else if (b->enabledCalled_) {
         b->enabledCalled_ = false;
         RunGuarded(b, "OnDisable", &Behaviour::OnDisable);

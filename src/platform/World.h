@@ -3,11 +3,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Scratch.h"
 #include "platform/SceneObject.h"
 #include "platform/Sequence.h"
 
@@ -122,7 +124,7 @@ private:
     static void LogFailure(const std::string& where, const char* what);
     void BeginBuild() { ++buildDepth_; }
     void EndBuild(SceneObject* top);
-    void Enter(const std::vector<Behaviour*>& bs);
+    void Enter(std::span<Behaviour* const> bs);
     void DestroyNow(SceneObject* obj);
     void Sweep();
     // `first`: found in the first root of its name (a later root of that name
@@ -181,14 +183,11 @@ private:
         FoundMap::value_type* entry = nullptr;
     };
     mutable std::array<Recent, 64> recent_{};
-    // ApplyActivation's lists, one set per depth of calls within calls.
-    struct ActivationLists {
-        std::vector<SceneObject*> changed;
-        std::vector<Ref<Behaviour>> leaving;
-        std::vector<Behaviour*> entering;
-    };
-    std::vector<std::unique_ptr<ActivationLists>> activationLists_;
-    size_t activationDepth_ = 0;
+    // The lists of the walks that show, hide and destroy objects.
+    Scratch<SceneObject*> objectLists_;
+    Scratch<Ref<SceneObject>> objectRefLists_;
+    Scratch<Behaviour*> behaviourLists_;
+    Scratch<Ref<Behaviour>> behaviourRefLists_;
     std::vector<Ref<Behaviour>> wokenNow_;  // TakeWoken's
     unsigned long long treeVersion_ = 1, shapeVersion_ = 1, orderVersion_ = 1;
     // By behaviour type: found to have no layout step (a type has one or has none).

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Scratch.h"
 #include "platform/Time.h"
 #include "platform/World.h"
 
@@ -39,13 +40,16 @@ void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObje
         if (Shown(c.get())) HitWalk(c.get(), pl, p, best);
 }
 
+// The behaviours an event goes to (a handler may send another event).
+Scratch<Ref<Behaviour>> gReceivers;
+
 template <class Fn>
 void Send(SceneObject* o, Fn fn) {
     if (!o) return;
-    std::vector<Ref<Behaviour>> bs;
+    auto bs = gReceivers.Take();
     for (auto& b : o->behaviours())
-        if (b->TakesPointer() && b->isActiveAndEnabled()) bs.emplace_back(b.get());
-    for (auto& r : bs)
+        if (b->TakesPointer() && b->isActiveAndEnabled()) bs->emplace_back(b.get());
+    for (auto& r : *bs)
         if (Behaviour* b = r.get()) World::GuardAt([o] { return "pointer event on " + o->Path(); }, [&] { fn(b); });
 }
 

@@ -8,6 +8,7 @@
 
 void ParticleBurst::Play() {
     particles.clear();
+    particles.reserve(static_cast<size_t>(std::max(0, count)));
     for (int i = 0; i < count; ++i) {
         float a = Random::Effects().Range(0.0f, 2 * std::numbers::pi_v<float>);
         float sp = Random::Effects().Range(speedMin, speedMax);
