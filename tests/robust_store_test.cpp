@@ -77,7 +77,9 @@ Session Play(const std::string& db, int days, uint64_t seed, const std::function
         }
         p.PlayUntil([&] { return p.daysPlayed >= days; }, 60000);
         // A save's failure is told once its write has ended, which a busy machine may keep
-        // past the last day: play on until it has, and a few frames for the notice to come up.
+        // past the last day: frames with no taps until it has (playing on, the pilot could
+        // reach the next save), then a few steps for the notice to come up.
+        for (int i = 0; i < 20000 && KeyValueStore::main().writing(); ++i) p.Frame();
         int after = 0;
         p.PlayUntil([&] { return !KeyValueStore::main().writing() && ++after > 5; }, 20000);
         r.daysPlayed = p.daysPlayed;
