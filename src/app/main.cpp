@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -12,6 +14,21 @@
 #include "platform/KeyValueStore.h"
 #include "platform/Platform.h"
 #include "platform/WindowLoader.h"
+
+namespace {
+// A headless run grows its heap a megabyte at a time and keeps what it frees at its top:
+// malloc's own measures grow it 132 KB at a time and give the top back whenever 128 KB of it
+// are free, and each growth, and each page taken again, costs the kernel's work (a page's
+// first touch costs several microseconds on a virtual machine). A bot's whole career stays
+// within the megabyte. A window's process keeps malloc's measures: its large pictures come
+// and go.
+void PrepareHeadlessHeap() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    mallopt(M_TOP_PAD, 1 << 20);
+#endif
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     Options o;
@@ -28,6 +45,7 @@ int main(int argc, char** argv) {
         std::cout << "streamer-days " << Platform::Version() << "\n";
         return 0;
     }
+    if (o.headless || o.checkContent) PrepareHeadlessHeap();
     // The simulation only starts workers: it opens no store and plays nothing itself.
     if (o.simulate > 0) return RunSimulation(o);
     if (!PrepareProgram(o, error)) {
