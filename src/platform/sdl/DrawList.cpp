@@ -50,12 +50,18 @@ void Subtract(std::vector<SDL_Rect>& parts, const SDL_Rect& hole) {
     }
 }
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+// A value spread over all 64 bits.
+std::uint64_t Scramble(std::uint64_t v) {
     v += 0x9e3779b97f4a7c15ULL;
     v = (v ^ (v >> 30)) * 0xbf58476d1ce4e5b9ULL;
     v = (v ^ (v >> 27)) * 0x94d049bb133111ebULL;
-    return (h ^ (v ^ (v >> 31))) * 0x100000001b3ULL;
+    return v ^ (v >> 31);
 }
+
+// Takes a scrambled value into a hash, in order.
+std::uint64_t Fold(std::uint64_t h, std::uint64_t scrambled) { return (h ^ scrambled) * 0x100000001b3ULL; }
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return Fold(h, Scramble(v)); }
 
 std::uint64_t MixFloat(std::uint64_t h, float f) {
     std::uint32_t bits = 0;
@@ -303,22 +309,27 @@ void DrawList::RunWithin(const SDL_Rect& area) {
 void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) {
     const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
     tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    // A command's key is spread over its bits already, so a tile folds it in
+    // as it stands; a fill's row part and column part, each spread, are joined
+    // by an exclusive or: one multiplication a tile rather than eight.
     for (const Command& c : now_) {
         const int c0 = c.bounds.x / kTile, c1 = (c.bounds.x + c.bounds.w - 1) / kTile;
         const int r0 = c.bounds.y / kTile, r1 = (c.bounds.y + c.bounds.h - 1) / kTile;
         // A fill's columns are alike from row to row: worked out once, not for every tile.
         if (c.FillLike()) {
             columns_.resize(static_cast<size_t>(c1 - c0 + 1));
-            for (int k = c0; k <= c1; ++k) columns_[static_cast<size_t>(k - c0)] = AxisKey(c.dst.x, c.dst.w, k * kTile, (k + 1) * kTile);
+            for (int k = c0; k <= c1; ++k)
+                columns_[static_cast<size_t>(k - c0)] = Scramble(AxisKey(c.dst.x, c.dst.w, k * kTile, (k + 1) * kTile));
         }
         for (int r = r0; r <= r1; ++r) {
             std::uint64_t* row = &tiles[static_cast<size_t>(r) * static_cast<size_t>(cols)];
             if (!c.FillLike()) {
-                for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], c.key);
+                for (int k = c0; k <= c1; ++k) row[k] = Fold(row[k], c.key);
                 continue;
             }
             const std::uint64_t ky = Mix(c.key, AxisKey(c.dst.y, c.dst.h, r * kTile, (r + 1) * kTile));
-            for (int k = c0; k <= c1; ++k) row[k] = Mix(row[k], Mix(ky, columns_[static_cast<size_t>(k - c0)]));
+            const std::uint64_t* col = columns_.data() - c0;
+            for (int k = c0; k <= c1; ++k) row[k] = Fold(row[k], ky ^ col[k]);
         }
     }
 }

@@ -124,9 +124,8 @@ TextRenderer::~TextRenderer() {
         if (e.picture.texture) SDL_DestroyTexture(e.picture.texture);
 }
 
-TextRenderer::Key TextRenderer::KeyOf(const Label& l, Vec2 size, float pixelScale) {
-    Key k;
-    k.text = l.text();
+TextRenderer::Look TextRenderer::LookOf(const Label& l, Vec2 size, float pixelScale) {
+    Look k;
     k.w = size.x;
     k.h = size.y;
     k.scale = pixelScale;
@@ -151,8 +150,9 @@ TextLayout TextRenderer::Layout(const Label& l, Vec2 size, float pixelScale) {
                        l.lineSpacing, *metrics_);
 }
 
-size_t TextRenderer::KeyHash::operator()(const Key& k) const {
-    size_t h = std::hash<std::string>()(k.text);
+size_t TextRenderer::KeyHash::operator()(const Key& key) const {
+    size_t h = std::hash<std::string>()(key.text);
+    const Look& k = key.look;
     // size_t is 32 bits in the browser: every figure mixed in fits in 32.
     auto mix = [&h](size_t v) { h ^= v + static_cast<size_t>(0x9e3779b9u) + (h << 6) + (h >> 2); };
     for (float f : {k.w, k.h, k.scale, k.fontSize, k.minFontSize, k.lineSpacing}) mix(std::hash<float>()(f));
@@ -165,30 +165,35 @@ size_t TextRenderer::KeyHash::operator()(const Key& k) const {
 const TextRenderer::Picture* TextRenderer::Get(const Label& label, Vec2 size, float pixelScale, long long frame,
                                                bool mayRender, bool* notYet) {
     if (label.text().empty() || size.x <= 0 || size.y <= 0) return nullptr;
-    Key key = KeyOf(label, size, pixelScale);
+    auto show = [frame](Entry& e) {
+        e.lastFrame = frame;
+        return e.picture.texture ? &e.picture : nullptr;
+    };
+    Look look = LookOf(label, size, pixelScale);
+    auto last = shown_.find(&label);
+    const bool same = last != shown_.end() && last->second.Of(label);
+    // Most labels show what they showed last frame.
+    if (same && last->second.entry && last->second.key.look == look && last->second.key.text == label.text())
+        return show(*last->second.entry);
+    Key key{label.text(), look};
     auto found = cache_.find(key);
     if (found == cache_.end() && !mayRender) {
         // Over the frame's budget: the text as it was (if any) until the next frame.
         if (notYet) *notYet = true;
-        auto last = shown_.find(&label);
-        if (last == shown_.end() || !last->second.Of(label)) return nullptr;
-        found = cache_.find(last->second.key);
-        if (found == cache_.end()) return nullptr;
-    } else {
-        if (found == cache_.end()) {
-            found = cache_.emplace(key, Entry{}).first;
-            Render(label, key, found->second.picture);
-            ++renders_;
-            bytes_ += Bytes(found->second.picture);
-            peakBytes_ = std::max(peakBytes_, bytes_);
-        }
-        if (auto [it, fresh] = shown_.try_emplace(&label, Shown{key, label.life()}); !fresh) {
-            if (!it->second.Of(label)) it->second.life = label.life();
-            if (!(it->second.key == key)) it->second.key = std::move(key);
-        }
+        return same && last->second.entry ? show(*last->second.entry) : nullptr;
     }
-    found->second.lastFrame = frame;
-    return found->second.picture.texture ? &found->second.picture : nullptr;
+    if (found == cache_.end()) {
+        found = cache_.emplace(key, Entry{}).first;
+        Render(label, key, found->second.picture);
+        ++renders_;
+        bytes_ += Bytes(found->second.picture);
+        peakBytes_ = std::max(peakBytes_, bytes_);
+    }
+    Shown& s = last != shown_.end() ? last->second : shown_.try_emplace(&label).first->second;
+    if (!same) s.life = label.life();
+    if (!(s.key == key)) s.key = std::move(key);
+    s.entry = &found->second;
+    return show(found->second);
 }
 
 bool TextRenderer::Shown::Of(const Label& label) const {
@@ -201,13 +206,13 @@ void TextRenderer::Collect(long long frame) {
     constexpr long long kShownFrames = 120, kLeftFrames = 20;
     for (auto& [key, e] : cache_) e.shown = false;
     for (auto it = shown_.begin(); it != shown_.end();) {
-        auto e = it->second.life.expired() ? cache_.end() : cache_.find(it->second.key);
-        if (e == cache_.end()) {
+        Entry* e = it->second.life.expired() ? nullptr : it->second.entry;
+        if (e) e->shown = true;
+        // A picture that goes below is let go by the labels that showed it.
+        if (!e || e->lastFrame + kShownFrames < frame)
             it = shown_.erase(it);
-        } else {
-            e->second.shown = true;
+        else
             ++it;
-        }
     }
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.lastFrame + (it->second.shown ? kShownFrames : kLeftFrames) < frame) {
@@ -221,11 +226,11 @@ void TextRenderer::Collect(long long frame) {
 }
 
 bool TextRenderer::Render(const Label& l, const Key& key, Picture& out) {
-    auto runs = ParseRichText(key.text, key.rich, key.fontSize, key.bold);
-    float rectW = key.w * key.scale, rectH = key.h * key.scale;
-    TextLayout lay = FitRichText(runs, key.fontSize, key.minFontSize, key.scale, rectW, rectH, key.wrap, key.lineSpacing,
-                                 *metrics_);
-    out.fontSize = lay.scale / key.scale * key.fontSize;
+    const Look& k = key.look;
+    auto runs = ParseRichText(key.text, k.rich, k.fontSize, k.bold);
+    float rectW = k.w * k.scale, rectH = k.h * k.scale;
+    TextLayout lay = FitRichText(runs, k.fontSize, k.minFontSize, k.scale, rectW, rectH, k.wrap, k.lineSpacing, *metrics_);
+    out.fontSize = lay.scale / k.scale * k.fontSize;
     if (lay.lines.empty()) return false;
 
     float top = l.valign == VAlign::Top ? 0 : l.valign == VAlign::Bottom ? rectH - lay.height : (rectH - lay.height) / 2;
@@ -253,7 +258,7 @@ bool TextRenderer::Render(const Label& l, const Key& key, Picture& out) {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, ix1 - ix0, iy1 - iy0, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!canvas) return false;
     SDL_FillRect(canvas, nullptr, 0);
-    SDL_Color base{key.r, key.g, key.b, 255};
+    SDL_Color base{k.r, k.g, k.b, 255};
     for (auto& line : lay.lines) {
         float lx = lineX(line);
         for (auto& p : line.pieces) {

@@ -68,15 +68,20 @@ public:
     TextLayout Layout(const Label& label, Vec2 size, float pixelScale);
 
 private:
-    struct Key {
-        // The text itself, not the label's version: a text set again as it was
-        // (a view that writes its text each time it is shown) keeps its picture.
-        std::string text;
+    // All that decides a text's pixels but the text.
+    struct Look {
         float w = 0, h = 0, scale = 0;
         uint8_t r = 0, g = 0, b = 0;
         float fontSize = 0, minFontSize = 0, lineSpacing = 0;
         int align = 0, valign = 0;
         bool wrap = false, rich = false, bold = false;
+        bool operator==(const Look&) const = default;
+    };
+    struct Key {
+        // The text itself, not the label's version: a text set again as it was
+        // (a view that writes its text each time it is shown) keeps its picture.
+        std::string text;
+        Look look;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -87,18 +92,20 @@ private:
         long long lastFrame = 0;
         bool shown = false;  // some label's latest picture
     };
-    static Key KeyOf(const Label& label, Vec2 size, float pixelScale);
+    static Look LookOf(const Label& label, Vec2 size, float pixelScale);
     bool Render(const Label& label, const Key& key, Picture& out);
 
     SDL_Renderer* renderer_;
     FontCache fonts_;
     std::unique_ptr<TextMetrics> metrics_;
     std::unordered_map<Key, Entry, KeyHash> cache_;
-    // What each label showed last. A label made where a destroyed one was gets
-    // the same address: its life token tells the two apart.
+    // What each label showed last, and its picture while kept (a label drawn
+    // as it was finds it without hashing its text). A label made where a
+    // destroyed one was gets the same address: its life token tells the two apart.
     struct Shown {
         Key key;
         std::weak_ptr<char> life;
+        Entry* entry = nullptr;
         bool Of(const Label& label) const;
     };
     std::unordered_map<const Label*, Shown> shown_;
