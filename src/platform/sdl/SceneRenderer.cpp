@@ -81,7 +81,7 @@ bool SceneRenderer::SceneChanged() {
     std::vector<std::pair<const SceneObject*, size_t>> now;
     for (auto& r : World::main().roots()) now.emplace_back(r.get(), r->children().size());
     bool changed = now != roots_ || World::main().sceneName() != sceneName_;
-    if (changed) drawnPx_.clear();
+    if (changed) drawn_.clear();
     roots_ = std::move(now);
     sceneName_ = World::main().sceneName();
     return changed;
@@ -108,8 +108,11 @@ void SceneRenderer::QueueSceneSprites() {
                                 for (auto& [name, state] : ctl->states)
                                     for (auto& f : state.frames) sprites_.Request(f, s, RasterPx(*img, f, pl.size, s));
                     }
-                    if (const ParticleBurst* pb = o.Get<ParticleBurst>())
+                    if (const ParticleBurst* pb = o.Get<ParticleBurst>()) {
                         sprites_.Request(pb->sprite, s, {pb->sizeMax * s, pb->sizeMax * s});
+                        for (int n = SparkPixels(pb->sizeMin * s); n <= SparkPixels(pb->sizeMax * s); ++n)
+                            sprites_.Request(pb->sprite, s, {static_cast<float>(n), static_cast<float>(n)});
+                    }
                 }
                 for (auto& c : o.children()) walk(*c, pl);
             };
@@ -334,15 +337,29 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
         return;
     }
     Vec2 px = RasterPx(img, img.sprite, pl.size, rasterScale_);
-    auto [last, fresh] = drawnPx_.try_emplace(&img, px);
-    bool resizing = !fresh && (last->second.x != px.x || last->second.y != px.y);
-    last->second = px;
-    SpriteCache::Status status;
-    const SpriteCache::Texture* t =
-        Making([&] {
+    auto [last, fresh] = drawn_.try_emplace(&img, Drawn{px});
+    Drawn& d = last->second;
+    bool resizing = !fresh && (d.px.x != px.x || d.px.y != px.y);
+    d.px = px;
+    SpriteCache::Status status = SpriteCache::Status::Ready;
+    const SpriteCache::Texture* t = nullptr;
+    if (d.texture && d.generation == sprites_.generation() && d.scale == rasterScale_ && d.resizing == resizing &&
+        d.texturePx.x == px.x && d.texturePx.y == px.y && d.sprite == img.sprite) {
+        t = sprites_.Drawn(*d.texture, frame_);
+    } else {
+        t = Making([&] {
             return sprites_.Get(img.sprite, rasterScale_, px, frame_, SpriteWait(), &status, resizing,
                                 std::max(0.0, makeBudget_ - makeSpent_));
         });
+        d.texture = t;
+        if (t) {
+            d.sprite = img.sprite;
+            d.texturePx = px;
+            d.scale = rasterScale_;
+            d.resizing = resizing;
+            d.generation = sprites_.generation();
+        }
+    }
     // A raster of another size (its last frames of change, another object's)
     // serves, stretched, while the one of this size is made.
     if (!t && status == SpriteCache::Status::NotYet) t = sprites_.Nearest(img.sprite, px);
@@ -722,7 +739,33 @@ void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject:
         Vec2 c = view_.ToPixels(pl.origin + p.pos);
         float s = p.size * view_.scale;
         SDL_FRect dst{c.x - s / 2, c.y - s / 2, s, s};
+        // SDL's software renderer stretches and tints a copy several times
+        // slower than it tints one at size: a spark is copied pixel for pixel,
+        // onto the pixels the stretched copy would take, from a raster of its
+        // drawn size (made ahead with the scene's sprites; until then stretched).
+        const int n = SparkPixels(s);
+        const SpriteCache::Texture* sized = t && list_.keepsPicture() && view_.scale == rasterScale_ ? Spark(burst, n) : nullptr;
+        if (sized && sized->w == n && sized->h == n) {
+            SDL_SetTextureColorMod(sized->texture, Byte(burst.color.r), Byte(burst.color.g), Byte(burst.color.b));
+            SDL_SetTextureAlphaMod(sized->texture, Byte(a));
+            SDL_SetTextureBlendMode(sized->texture, SDL_BLENDMODE_BLEND);
+            list_.Copy(sized->texture, nullptr,
+                       {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
+                        static_cast<float>(n), static_cast<float>(n)});
+            continue;
+        }
         SDL_SetTextureAlphaMod(tex, Byte(a));
         list_.Copy(tex, nullptr, dst);
     }
+}
+
+const SpriteCache::Texture* SceneRenderer::Spark(const ParticleBurst& burst, int n) {
+    if (n <= 0) return nullptr;
+    if (sparks_.sprite != burst.sprite || sparks_.scale != rasterScale_ || sparks_.generation != sprites_.generation())
+        sparks_ = {burst.sprite, rasterScale_, sprites_.generation(), {}};
+    if (sparks_.sized.size() <= static_cast<size_t>(n)) sparks_.sized.resize(static_cast<size_t>(n) + 1);
+    const SpriteCache::Texture*& t = sparks_.sized[static_cast<size_t>(n)];
+    if (t) return sprites_.Drawn(*t, frame_);
+    t = sprites_.Get(burst.sprite, rasterScale_, {static_cast<float>(n), static_cast<float>(n)}, frame_, SpriteCache::Wait::Never);
+    return t;
 }

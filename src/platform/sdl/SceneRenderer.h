@@ -100,6 +100,10 @@ private:
     float HoleDiameter(const HoleMask& mask, Vec2* centre = nullptr) const;
     void DrawLabel(const Label& label, const SceneObject::Placement& pl, float alpha);
     void DrawParticles(const ParticleBurst& burst, const SceneObject::Placement& pl, float alpha);
+    // The pixels a side of a spark `px` wide takes in SDL's software renderer, which cuts a copy's size to whole pixels.
+    static int SparkPixels(float px) { return static_cast<int>(px); }
+    // The burst's sprite rasterised `n` pixels a side, once it is ready (asked for with the scene's sprites).
+    const SpriteCache::Texture* Spark(const ParticleBurst& burst, int n);
     // True when the object's picture hides the whole canvas (unclipped, its opaque part covering it).
     bool Covers(const SceneObject& o, const SceneObject::Placement& pl, float alpha, const SDL_Rect& clip,
                 const SDL_Rect& canvas);
@@ -142,7 +146,26 @@ private:
     bool findingCover_ = false;
     long long order_ = 0, cover_ = 0;
     SDL_Rect canvas_{};
-    std::unordered_map<const Image*, Vec2> drawnPx_;  // each image's size at its last drawing
+    // Each image's size at its last drawing, and the texture found then with
+    // what it was asked for: while the cache keeps its textures, an image
+    // drawn as it was takes it without a look-up.
+    struct Drawn {
+        Vec2 px;
+        const SpriteCache::Texture* texture = nullptr;
+        std::string sprite;
+        Vec2 texturePx;
+        float scale = 0;
+        bool resizing = false;
+        unsigned long long generation = 0;
+    };
+    std::unordered_map<const Image*, Drawn> drawn_;
+    // The sparks' textures by their size in pixels, while the cache keeps its textures.
+    struct Sparks {
+        std::string sprite;
+        float scale = 0;
+        unsigned long long generation = 0;
+        std::vector<const SpriteCache::Texture*> sized;
+    } sparks_;
     std::string sceneName_;
     std::vector<std::pair<const SceneObject*, size_t>> roots_;
     long long prepareAfter_ = 0;  // the frame before which the texts are not looked at again

@@ -92,6 +92,7 @@ void SpriteCache::Clear() {
     for (auto& [key, t] : textures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
     textures_.clear();
+    ++generation_;
     files_.clear();
     failed_.clear();
     shown_.clear();
@@ -515,6 +516,7 @@ void SpriteCache::Trim(long long frame) {
         bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
         SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
+        ++generation_;
     }
     // Room for sprites asked for ahead.
     wake_.notify_all();

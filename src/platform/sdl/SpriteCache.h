@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -55,7 +56,7 @@ public:
         // (tileY) are all alike, so that copies of them side by side make any length.
         int slice = 0, sliceDrawn = 0;
         bool tileX = false, tileY = false;
-        long long lastUse = 0;
+        mutable long long lastUse = 0;  // the frame it was last drawn in
     };
     enum class Status { Ready, NotYet, Missing };
     // How far Get may go for a sprite that is not ready.
@@ -74,6 +75,14 @@ public:
     // Waiting for a thread (Begun) lasts at most `maxWait` seconds.
     const Texture* Get(const std::string& id, float pixelScale, Vec2 drawPx, long long frame, Wait wait,
                        Status* status = nullptr, bool resizing = false, double maxWait = 1e9);
+    // Counts the times textures went: a texture Get returned stays while it is the same.
+    unsigned long long generation() const { return generation_; }
+    // What Get returns for a texture it returned within this generation, asked the same again.
+    const Texture* Drawn(const Texture& t, long long frame) {
+        now_ = std::max(now_, frame);
+        t.lastUse = frame;
+        return &t;
+    }
     // The texture when it is ready, without making or queueing anything.
     const Texture* Peek(const std::string& id, float pixelScale, Vec2 drawPx, bool resizing = false);
     // The ready texture of sprite `id` nearest in size to `drawPx`, drawn
@@ -153,6 +162,7 @@ private:
     size_t rasterised_ = 0, peakBytes_ = 0;
     std::atomic<size_t> bytes_{0};  // read by the threads, to keep what they make ahead within the budget
     long long now_ = 0;             // the latest frame drawn
+    unsigned long long generation_ = 0;
     int maxTexture_ = 4096;
 
     mutable std::mutex mutex_;

@@ -203,7 +203,10 @@ bool TextRenderer::Shown::Of(const Label& label) const {
 void TextRenderer::Collect(long long frame) {
     // A picture that a label shows is kept while it is drawn; one no label
     // shows now (its text changed, its label went) only a moment, in case it comes back.
-    constexpr long long kShownFrames = 120, kLeftFrames = 20;
+    // Looked over every few frames: the sweep of every picture kept costs more than the frame's drawing of them.
+    constexpr long long kShownFrames = 120, kLeftFrames = 20, kSweepFrames = 8;
+    if (frame >= lastSweep_ && frame < lastSweep_ + kSweepFrames) return;
+    lastSweep_ = frame;
     for (auto& [key, e] : cache_) e.shown = false;
     for (auto it = shown_.begin(); it != shown_.end();) {
         Entry* e = it->second.life.expired() ? nullptr : it->second.entry;

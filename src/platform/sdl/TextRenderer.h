@@ -110,5 +110,6 @@ private:
     };
     std::unordered_map<const Label*, Shown> shown_;
     size_t renders_ = 0, bytes_ = 0, peakBytes_ = 0;
+    long long lastSweep_ = -1000;
     int maxTexture_ = 4096;
 };
