@@ -770,6 +770,41 @@ TEST_P(WindowTest, AResizingSpriteIsRasterisedNowAndThenAndExactlyAtRest) {
     EXPECT_COLOR(Pixel(75, 880), 0, 0, 255, 30);
 }
 
+TEST_P(WindowTest, ASpriteHoldsOnlyWhatShowsAndIsDrawnWhereItWas) {
+    // A red block in the lower left of a see-through square (40 units: 60 pixels
+    // from pixel 30, 870; the block 12 x 18 of them, 6 from the left, 33 from the
+    // top), scaled about its bottom-left corner.
+    struct Case {
+        const char* name;
+        Vec3 scale;
+        SDL_Rect red;  // the pixels it covers
+    } cases[] = {
+        {"at size", {1, 1, 1}, {30 + 6, 870 + 33, 12, 18}},
+        {"mirrored", {-1, 1, 1}, {30 - 6 - 12, 870 + 33, 12, 18}},
+        {"stretched twice", {2, 2, 1}, {30 + 6 * 2, 930 - 120 + 33 * 2, 12 * 2, 18 * 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* o = Box(canvas_, "Margin", {20, 20, 40, 40});
+        o->Add<Image>()->sprite = "test/margin";
+        o->rect.localScale = c.scale;
+        Render();
+        const SpriteCache::Texture* t = window_->scene().sprites().Peek("test/margin", 1.5f, {60, 60});
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->w, 60);
+        EXPECT_EQ(t->held.w * t->held.h, 14 * 20) << "the block and a pixel around it";
+        int x0 = 540, y0 = 960, x1 = 0, y1 = 0;
+        for (int y = 800; y < 960; ++y)
+            for (int x = 0; x < 160; ++x)
+                if (Pixel(x, y).r > 150) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
+        EXPECT_EQ(x0, c.red.x);
+        EXPECT_EQ(y0, c.red.y);
+        EXPECT_EQ(x1 - x0, c.red.w);
+        EXPECT_EQ(y1 - y0, c.red.h);
+        World::main().Destroy(o);
+    }
+}
+
 TEST_P(WindowTest, ATallerWindowGetsBarsAboveAndBelow) {
     Text(canvas_, "Caption", {20, 300, 320, 40}, "配信スタート", 20);
     Render();

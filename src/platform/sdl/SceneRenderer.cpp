@@ -379,7 +379,7 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     if (fitted || (std::abs(r.w - tw) < 1 && std::abs(r.h - th) < 1)) {
         r = {std::round(r.x + (r.w - static_cast<float>(t->w)) / 2), std::round(r.y + (r.h - static_cast<float>(t->h)) / 2),
              static_cast<float>(t->w), static_cast<float>(t->h)};
-        list_.Copy(t->texture, nullptr, r, true, flip);
+        CopySprite(*t, r, flip);
         return;
     }
     // A plain disc at full alpha (the wipe's) is drawn as one, at its size, whatever its raster's.
@@ -402,9 +402,15 @@ void SceneRenderer::DrawImage(const Image& img, const SceneObject::Placement& pl
     DrawStretched(*t, {0, 0, t->w, t->h}, r, flip, list_.clip());
 }
 
+void SceneRenderer::CopySprite(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, bool ex) {
+    // What is held is the whole texture: no source rectangle.
+    SDL_Rect src{0, 0, t.w, t.h};
+    if (t.Held(src, r, flip)) list_.Copy(t.texture, nullptr, r, ex, flip);
+}
+
 void SceneRenderer::DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, SDL_FRect r, SDL_RendererFlip flip,
                                   const SDL_Rect& cut) {
-    if (!CropToClip(src, r, cut, flip)) return;
+    if (!t.Held(src, r, flip) || !CropToClip(src, r, cut, flip)) return;
     list_.Copy(t.texture, &src, r, true, flip);
 }
 
@@ -749,13 +755,17 @@ void SceneRenderer::DrawParticles(const ParticleBurst& burst, const SceneObject:
             SDL_SetTextureColorMod(sized->texture, Byte(burst.color.r), Byte(burst.color.g), Byte(burst.color.b));
             SDL_SetTextureAlphaMod(sized->texture, Byte(a));
             SDL_SetTextureBlendMode(sized->texture, SDL_BLENDMODE_BLEND);
-            list_.Copy(sized->texture, nullptr,
+            CopySprite(*sized,
                        {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
-                        static_cast<float>(n), static_cast<float>(n)});
+                        static_cast<float>(n), static_cast<float>(n)},
+                       SDL_FLIP_NONE, false);
             continue;
         }
         SDL_SetTextureAlphaMod(tex, Byte(a));
-        list_.Copy(tex, nullptr, dst);
+        if (t)
+            CopySprite(*t, dst, SDL_FLIP_NONE, false);
+        else
+            list_.Copy(tex, nullptr, dst);
     }
 }
 

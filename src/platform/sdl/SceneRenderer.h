@@ -77,7 +77,9 @@ private:
                         double until);
     static constexpr double kCoveredBudget = 0.003;
     void DrawImage(const Image& img, const SceneObject::Placement& pl, float alpha);
-    // The texture's `src` stretched over `r`, cut to `cut` in whole source pixels.
+    // The whole raster over `r`, as it is held (`ex`: with `flip`).
+    void CopySprite(const SpriteCache::Texture& t, SDL_FRect r, SDL_RendererFlip flip, bool ex = true);
+    // The raster's `src` stretched over `r`, cut to `cut` in whole source pixels.
     void DrawStretched(const SpriteCache::Texture& t, SDL_Rect src, SDL_FRect r, SDL_RendererFlip flip, const SDL_Rect& cut);
     // A nine-slice over `r`, laid out for the object's size of `px` pixels:
     // corners at size, edges and middle stretched or laid in copies (a plain

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/Log.h"
@@ -156,16 +157,68 @@ SpriteCache::Raster SpriteCache::Rasterise(const Plan& plan) {
         SDL_FreeSurface(s);
         s = whole;
     }
-    if (s)
-    {
+    if (s) {
+        r.w = s->w;
+        r.h = s->h;
+        r.held = {0, 0, s->w, s->h};
         r.core = OpaqueCore(s);
         r.opaque = r.core.w == s->w && r.core.h == s->h;
         if (r.core.w > 0 && r.core.h > 0) PlainRows(s, r);
         r.disc = !r.plainRows.empty() && IsDisc(s, r);
-    }
-    else
+        // A nine-slice is cut by the drawing, at its own border: it stays whole.
+        if (!r.opaque && r.slice == 0) CutMargins(r);
+    } else {
         r.error = SDL_GetError();
+    }
     return r;
+}
+
+void SpriteCache::CutMargins(Raster& r) {
+    SDL_Surface* s = r.surface;
+    const SDL_PixelFormat* f = s->format;
+    if (f->BytesPerPixel != 4 || f->Amask == 0 || SDL_MUSTLOCK(s)) return;
+    auto row = [&](int y) { return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch); };
+    int x0 = s->w, x1 = 0, y0 = s->h, y1 = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* p = row(y);
+        int a = 0;
+        while (a < s->w && (p[a] & f->Amask) == 0) ++a;
+        if (a == s->w) continue;
+        int b = s->w;
+        while ((p[b - 1] & f->Amask) == 0) --b;
+        x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, y), y1 = y + 1;
+    }
+    if (x0 >= x1) x0 = y0 = 0, x1 = y1 = 1;  // nothing shows: one see-through pixel stands for it
+    // A see-through pixel kept around what shows: a stretched copy blends its
+    // edge with it, as with the margin it stood in.
+    const SDL_Rect held{std::max(x0 - 1, 0), std::max(y0 - 1, 0), 0, 0};
+    const int w = std::min(x1 + 1, s->w) - held.x, h = std::min(y1 + 1, s->h) - held.y;
+    if (w == s->w && h == s->h) return;
+    SDL_Surface* cut = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, f->format);
+    if (!cut) return;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(static_cast<Uint8*>(cut->pixels) + y * cut->pitch, row(held.y + y) + held.x, static_cast<size_t>(w) * 4);
+    SDL_FreeSurface(s);
+    r.surface = cut;
+    r.held = {held.x, held.y, w, h};
+}
+
+bool SpriteCache::Texture::Held(SDL_Rect& src, SDL_FRect& dst, SDL_RendererFlip flip) const {
+    // One axis: the raster's pixels [s0, s0 + n) drawn over [d0, d0 + dn), the texture holding [h0, h0 + hn).
+    auto axis = [](int& s0, int& n, float& d0, float& dn, int h0, int hn, bool mirrored) {
+        const int a = std::max(s0, h0), b = std::min(s0 + n, h0 + hn);
+        if (a >= b) return false;
+        if (a != s0 || b != s0 + n) {
+            const float perPixel = dn / static_cast<float>(n);
+            d0 += static_cast<float>(mirrored ? s0 + n - b : a - s0) * perPixel;
+            dn = static_cast<float>(b - a) * perPixel;
+        }
+        s0 = a - h0;
+        n = b - a;
+        return true;
+    };
+    return axis(src.x, src.w, dst.x, dst.w, held.x, held.w, (flip & SDL_FLIP_HORIZONTAL) != 0) &&
+           axis(src.y, src.h, dst.y, dst.h, held.y, held.h, (flip & SDL_FLIP_VERTICAL) != 0);
 }
 
 SDL_Surface* SpriteCache::NineSlice(SDL_Surface* base, const Plan& plan, Raster& r) {
@@ -295,8 +348,9 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     Texture t;
     t.lastUse = now_;  // made ahead: unused from now on, not since the start
     t.texture = tex;
-    t.w = s->w;
-    t.h = s->h;
+    t.w = r.w;
+    t.h = r.h;
+    t.held = r.held;
     t.opaque = r.opaque;
     t.core = r.core;
     t.plain = r.plain;
@@ -307,7 +361,7 @@ SpriteCache::Texture* SpriteCache::MakeTexture(const Plan& plan, Raster& r) {
     t.tileX = r.tileX;
     t.tileY = r.tileY;
     SDL_FreeSurface(s);
-    bytes_ += static_cast<size_t>(t.w) * static_cast<size_t>(t.h) * 4;
+    bytes_ += t.bytes();
     peakBytes_ = std::max(peakBytes_, bytes_.load());
     ++rasterised_;
     return &(textures_[plan.key] = t);
@@ -513,7 +567,7 @@ void SpriteCache::Trim(long long frame) {
     for (auto it : unused) {
         bool gone = sceneBegan && !shown_.count(it->first);
         if (bytes_ <= kBudget && !gone) break;
-        bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        bytes_ -= it->second.bytes();
         SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
         ++generation_;

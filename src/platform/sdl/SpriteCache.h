@@ -40,7 +40,11 @@ public:
 
     struct Texture {
         SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
+        int w = 0, h = 0;        // the raster's size; every rectangle below is in its pixels
+        // The part of the raster the texture holds: its see-through margins are
+        // left out, with a pixel of them kept around what shows (the whole
+        // raster when it has none to speak of).
+        SDL_Rect held{};
         bool opaque = false;     // every pixel fully opaque: drawn without blending
         SDL_Rect core{};         // a centred rectangle of fully opaque pixels (all of them when opaque)
         // When the middle pixel is opaque: its colour, and for each row the
@@ -57,6 +61,11 @@ public:
         int slice = 0, sliceDrawn = 0;
         bool tileX = false, tileY = false;
         mutable long long lastUse = 0;  // the frame it was last drawn in
+        size_t bytes() const { return static_cast<size_t>(held.w) * static_cast<size_t>(held.h) * 4; }
+        // A copy of the raster's pixels `src` over `dst` (mirrored by `flip`)
+        // as a copy of the texture's: both cut to the part held, `src` counted
+        // in the texture. False when none of it is held.
+        bool Held(SDL_Rect& src, SDL_FRect& dst, SDL_RendererFlip flip) const;
     };
     enum class Status { Ready, NotYet, Missing };
     // How far Get may go for a sprite that is not ready.
@@ -120,8 +129,10 @@ private:
         Vec2 natural;
     };
     struct Raster {
-        SDL_Surface* surface = nullptr;  // null when it failed, with the reason
+        SDL_Surface* surface = nullptr;  // null when it failed, with the reason; only the part held
         std::string error;
+        int w = 0, h = 0;  // the whole raster
+        SDL_Rect held{};
         bool opaque = false;
         SDL_Rect core{};
         SDL_Color plain{};
@@ -143,6 +154,8 @@ private:
     static SDL_Surface* NineSlice(SDL_Surface* base, const Plan& plan, Raster& r);
     static SDL_Rect OpaqueCore(SDL_Surface* s);
     static void PlainRows(SDL_Surface* s, Raster& r);
+    // Cuts a raster with see-through margins to what shows (and a pixel around it).
+    static void CutMargins(Raster& r);
     // Whether the picture (with plain rows) is a disc of its plain colour filling it.
     static bool IsDisc(SDL_Surface* s, const Raster& r);
     Texture* MakeTexture(const Plan& plan, Raster& raster);
