@@ -46,7 +46,8 @@ SdlWindow::SdlWindow(SDL_Window* window, SDL_Renderer* renderer, JapaneseFonts f
 
 SdlWindow::~SdlWindow() {
     SDL_SetEventFilter(nullptr, nullptr);
-    // What holds the memory: the sprites' textures, the shapes, the texts' pictures
+    // What holds the memory: the sprites' textures (and how many rasters were made for
+    // them: a budget too small for what a day shows makes them again), the shapes, the texts' pictures
     // (each at its own most, which may come at different moments), the decoded sound.
     if (firstShown_) {
         auto mb = [](size_t bytes) {
@@ -55,7 +56,7 @@ SdlWindow::~SdlWindow() {
             return std::string(b);
         };
         Log::Write("window: " + stats_.Summary() + ", at most: sprite textures " + mb(scene_->sprites().peakBytes()) +
-                   ", shapes " + mb(scene_->shapes().peakBytes()) + ", text pictures " +
+                   " (" + std::to_string(scene_->sprites().rasterised()) + " rasters made), shapes " + mb(scene_->shapes().peakBytes()) + ", text pictures " +
                    mb(scene_->text().peakBytes()) + " (" + mb(scene_->text().bytes()) + " at the end), decoded sound " +
                    mb(audio_ ? audio_->decodedBytes() : 0));
     }

@@ -102,7 +102,7 @@ public:
     void BeginScene();
     // Queues the same raster for the background threads, made while it fits in the budget.
     void Request(const std::string& id, float pixelScale, Vec2 drawPx);
-    static constexpr size_t kBudget = 16u << 20;  // bytes of textures
+    static constexpr size_t kBudget = 12u << 20;  // bytes of textures
     // Makes textures of the rasters the threads finished, for up to `budgetMs`;
     // true when nothing is left to do.
     bool Upload(double budgetMs);
