@@ -348,6 +348,24 @@ TEST_P(WindowTest, TheTextsOfAHiddenPanelAreReadyWhenItOpens) {
     EXPECT_GE(scene.text().peakBytes(), held);
 }
 
+TEST_P(WindowTest, ANewScenesFirstPictureLetsGoOfTheLastScenesTexts) {
+    Text(canvas_, "Both", {20, 500, 300, 40}, "配信スタート", 20);
+    Text(canvas_, "LastOnly", {20, 400, 300, 40}, "今日の配信", 20);
+    SceneRenderer& scene = window_->scene();
+    ASSERT_TRUE(scene.Draw(window_->view(), 1, SceneRenderer::kComplete));
+    ASSERT_EQ(scene.text().cached(), 2u);
+    const size_t renders = scene.text().renders();
+    World::main().RegisterScene("Next", [](World& w) {
+        SceneObject* canvas = w.CreateRoot("Canvas");
+        canvas->Stretch();
+        Text(canvas, "Both", {20, 500, 300, 40}, "配信スタート", 20);
+    });
+    World::main().LoadSceneNow("Next");
+    ASSERT_TRUE(scene.Draw(window_->view(), 2, SceneRenderer::kComplete));
+    EXPECT_EQ(scene.text().renders(), renders) << "the text both scenes show is not made again";
+    EXPECT_EQ(scene.text().cached(), 1u) << "the last scene's own text stays beside the new scene's";
+}
+
 TEST_P(WindowTest, TheRowsOfAListOutOfViewAreMadeAfterThePictureAndBeforeTheyScrollIn) {
     // A long list in a window two rows high: the picture that opens it makes only those two.
     SceneObject* list = Box(canvas_, "List", {20, 300, 320, 60});

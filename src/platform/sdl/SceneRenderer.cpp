@@ -171,6 +171,7 @@ bool SceneRenderer::Draw(const CanvasView& view, long long frame, double makeBud
     }
     if (SceneChanged()) {
         sprites_.BeginScene();
+        text_.BeginScene();
         QueueSceneSprites();
     }
 

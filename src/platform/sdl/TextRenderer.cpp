@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/Ui.h"
@@ -204,9 +205,13 @@ void TextRenderer::Collect(long long frame) {
     // A picture that a label shows is kept while it is drawn; one no label
     // shows now (its text changed, its label went) only a moment, in case it comes back.
     // Looked over every few frames: the sweep of every picture kept costs more than the frame's drawing of them.
+    // Past a scene change no label of the last scene comes back: what it alone
+    // showed would only stand beside the new scene's pictures as they are made.
     constexpr long long kShownFrames = 120, kLeftFrames = 20, kSweepFrames = 8;
-    if (frame >= lastSweep_ && frame < lastSweep_ + kSweepFrames) return;
+    const bool sceneBegan = std::exchange(sceneBegan_, false);
+    if (!sceneBegan && frame >= lastSweep_ && frame < lastSweep_ + kSweepFrames) return;
     lastSweep_ = frame;
+    const long long left = sceneBegan ? 0 : kLeftFrames;
     for (auto& [key, e] : cache_) e.shown = false;
     for (auto it = shown_.begin(); it != shown_.end();) {
         Entry* e = it->second.life.expired() ? nullptr : it->second.entry;
@@ -218,7 +223,7 @@ void TextRenderer::Collect(long long frame) {
             ++it;
     }
     for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.lastFrame + (it->second.shown ? kShownFrames : kLeftFrames) < frame) {
+        if (it->second.lastFrame + (it->second.shown ? kShownFrames : left) < frame) {
             if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
             bytes_ -= Bytes(it->second.picture);
             it = cache_.erase(it);

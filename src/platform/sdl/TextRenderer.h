@@ -59,6 +59,9 @@ public:
                        bool* notYet = nullptr);
     // Frees the pictures of labels not drawn for a while.
     void Collect(long long frame);
+    // A new scene: once its first picture is drawn, the pictures of the last
+    // one's labels go at once (those its labels show again stay).
+    void BeginScene() { sceneBegan_ = true; }
     size_t renders() const { return renders_; }
     size_t cached() const { return cache_.size(); }
     size_t bytes() const { return bytes_; }  // of the pictures kept now
@@ -110,6 +113,7 @@ private:
     };
     std::unordered_map<const Label*, Shown> shown_;
     size_t renders_ = 0, bytes_ = 0, peakBytes_ = 0;
+    bool sceneBegan_ = false;  // since the last Collect
     long long lastSweep_ = -1000;
     int maxTexture_ = 4096;
 };
