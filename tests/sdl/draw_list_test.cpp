@@ -116,6 +116,8 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
     Image* dots[2] = {Box(canvas, "DotLow", {4, 4, 10, 10})->Add<Image>(), Box(canvas, "DotHigh", {346, 626, 10, 10})->Add<Image>()};
 
     Image* big = nullptr;
+    Image* veil = nullptr;
+    Image* overVeil = nullptr;
     // What each change may draw again at most, in pixels of the 540 x 960 picture (-1: not checked).
     constexpr long long kAny = -1, kQuarter = 540 * 960 / 4;
     struct Step {
@@ -157,6 +159,25 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
          }},
         {"a nine-slice is resized", [&] { frame->rect.sizeDelta = {100, 70}; }},
         {"a picture is destroyed", [&] { World::main().Destroy(card->object()); }},
+        // A see-through colour over the whole screen, fading: what lies beneath is kept, the colour blended over it.
+        {"a veil comes over everything", [&] {
+             veil = Box(canvas, "Veil", {0, 0, 360, 640})->Add<Image>();
+             veil->color = {0.2f, 0.4f, 0.9f, 0.1f};
+         }},
+        {"it thickens", [&] { veil->color.a = 0.35f; }},
+        {"it is half through", [&] { veil->color.a = 128 / 255.0f; }},
+        {"a picture moves beneath it", [&] { disc->object()->rect.anchoredPosition.x -= 50; }},
+        {"a text changes beneath it while it thickens", [&] {
+             label->SetText("配信スタート");
+             veil->color.a = 0.8f;
+         }},
+        {"a picture comes over it", [&] {
+             overVeil = Box(canvas, "OverVeil", {60, 60, 90, 90})->Add<Image>();
+             overVeil->sprite = "test/disc";
+         }},
+        {"it thins with the picture over it", [&] { veil->color.a = 0.5f; }},
+        {"a plain slab comes over it", [&] { overVeil->sprite.clear(); }},
+        {"it goes", [&] { World::main().Destroy(veil->object()); }},
     };
     long long n = 0;
     kept_->Draw(++n, false);

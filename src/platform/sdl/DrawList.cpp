@@ -89,7 +89,13 @@ std::uint64_t AxisKey(float start, float size, int t0, int t1) {
 }
 }  // namespace
 
-DrawList::DrawList(SDL_Renderer* renderer, bool keepsPicture) : renderer_(renderer), keepsPicture_(keepsPicture) {}
+DrawList::DrawList(SDL_Renderer* renderer, bool keepsPicture) : renderer_(renderer), keepsPicture_(keepsPicture) {
+    // The veil's pixels are kept as the window holds them, so that reading and copying them back converts nothing.
+    if (SDL_Window* w = SDL_RenderGetWindow(renderer); w && SDL_GetWindowPixelFormat(w) == SDL_PIXELFORMAT_RGB888)
+        format_ = SDL_PIXELFORMAT_RGB888;
+}
+
+DrawList::~DrawList() { DropVeil(); }
 
 long long DrawList::damagedPixels() const {
     long long n = 0;
@@ -110,7 +116,10 @@ std::uintptr_t DrawList::Serial(SDL_Texture* t) {
 }
 
 void DrawList::Begin(int w, int h) {
-    if (w != w_ || h != h_) whole_ = true;
+    if (w != w_ || h != h_) {
+        whole_ = true;
+        DropVeil();
+    }
     w_ = w;
     h_ = h;
     now_.clear();
@@ -197,10 +206,11 @@ void DrawList::Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, b
     Add(CopyOf(t, src, dst, ex, flip));
 }
 
-void DrawList::CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst) {
+void DrawList::CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color texel) {
     if (!t || dst.w <= 0 || dst.h <= 0) return;
     Command cmd = CopyOf(t, &src, dst, false, SDL_FLIP_NONE);
     cmd.plain = !cmd.stretched;
+    cmd.texel = texel;
     Add(cmd);
 }
 
@@ -288,11 +298,11 @@ bool DrawList::Hidden(size_t i) {
     return hidden_[i] == kHidden;
 }
 
-void DrawList::RunWithin(const SDL_Rect& area) {
+void DrawList::RunWithin(const SDL_Rect& area, size_t from, size_t to) {
     std::vector<std::pair<size_t, SDL_Rect>> covers;
-    for (size_t i = 0; i < now_.size(); ++i)
+    for (size_t i = from; i < to; ++i)
         if (SDL_Rect in = Intersection(now_[i].inner, area); !Empty(in) && !Hidden(i)) covers.emplace_back(i, in);
-    for (size_t i = 0; i < now_.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         const Command& c = now_[i];
         const SDL_Rect seen = Intersection(c.bounds, area);
         if (Empty(seen) || Hidden(i)) continue;
@@ -306,13 +316,14 @@ void DrawList::RunWithin(const SDL_Rect& area) {
     }
 }
 
-void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles) {
+void DrawList::Fingerprint(std::vector<std::uint64_t>& tiles, size_t from, size_t to) {
     const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
-    tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    if (from == 0) tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
     // A command's key is spread over its bits already, so a tile folds it in
     // as it stands; a fill's row part and column part, each spread, are joined
     // by an exclusive or: one multiplication a tile rather than eight.
-    for (const Command& c : now_) {
+    for (size_t i = from; i < to; ++i) {
+        const Command& c = now_[i];
         const int c0 = c.bounds.x / kTile, c1 = (c.bounds.x + c.bounds.w - 1) / kTile;
         const int r0 = c.bounds.y / kTile, r1 = (c.bounds.y + c.bounds.h - 1) / kTile;
         // A fill's columns are alike from row to row: worked out once, not for every tile.
@@ -359,20 +370,23 @@ void DrawList::AddDamage(SDL_Rect r) {
     AddDamage(merged);
 }
 
-void DrawList::FindDamage() {
+void DrawList::FindDamage(const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& last,
+                          const SDL_Rect& within) {
     // A tile whose fingerprint is the same as in the last frame got the same
     // drawing, so the same pixels: the others are drawn again, in runs of a row.
-    const int cols = (w_ + kTile - 1) / kTile, rows = (h_ + kTile - 1) / kTile;
+    const int cols = (w_ + kTile - 1) / kTile;
     const SDL_Rect out{0, 0, w_, h_};
-    for (int r = 0; r < rows; ++r)
-        for (int k = 0; k < cols;) {
+    const int c0 = within.x / kTile, c1 = (within.x + within.w + kTile - 1) / kTile;
+    const int r0 = within.y / kTile, r1 = (within.y + within.h + kTile - 1) / kTile;
+    for (int r = r0; r < r1; ++r)
+        for (int k = c0; k < c1;) {
             const size_t i = static_cast<size_t>(r) * static_cast<size_t>(cols) + static_cast<size_t>(k);
-            if (tiles_[i] == lastTiles_[i]) {
+            if (now[i] == last[i]) {
                 ++k;
                 continue;
             }
             int run = 1;
-            while (k + run < cols && tiles_[i + static_cast<size_t>(run)] != lastTiles_[i + static_cast<size_t>(run)]) ++run;
+            while (k + run < c1 && now[i + static_cast<size_t>(run)] != last[i + static_cast<size_t>(run)]) ++run;
             AddDamage(Intersection({k * kTile, r * kTile, run * kTile, kTile}, out));
             k += run;
         }
@@ -399,13 +413,23 @@ void DrawList::FindDamage() {
 
 void DrawList::End() {
     damage_.clear();
+    Veil veil;
+    // A picture drawn whole is drawn as it stands, without kept pixels.
+    const bool veiled = keepsPicture_ && !whole_ && FindVeil(veil);
     if (keepsPicture_) {
         std::swap(tiles_, lastTiles_);
-        Fingerprint(tiles_);
+        Fingerprint(tiles_, 0, veiled ? veil.from : now_.size());
+        if (veiled) {
+            underTiles_ = tiles_;
+            Fingerprint(tiles_, veil.from, now_.size());
+        }
     }
+    if (!veiled) DropVeil();
     const SDL_Rect all{0, 0, w_, h_};
     FindHidden();
-    if (!keepsPicture_) {
+    if (veiled) {
+        EndVeiled(veil);
+    } else if (!keepsPicture_) {
         // A GPU pays per call: what something opaque drawn later hides all of is left out, the rest drawn whole.
         damage_.push_back(all);
         for (size_t i = 0; i < now_.size(); ++i)
@@ -414,9 +438,143 @@ void DrawList::End() {
         damage_.push_back(all);
         RunWithin(all);
     } else {
-        FindDamage();
+        FindDamage(tiles_, lastTiles_, all);
         for (const SDL_Rect& r : damage_) RunWithin(r);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     whole_ = false;
+}
+
+bool DrawList::FindVeil(Veil& veil) const {
+    // Worth its two copies of the pixels only over a large part of the picture.
+    const long long least = static_cast<long long>(w_) * h_ / 4;
+    for (size_t i = 0; i < now_.size();) {
+        const Command& c = now_[i];
+        if (!c.plain || c.blend != SDL_BLENDMODE_BLEND || c.color.r != 255 || c.color.g != 255 || c.color.b != 255) {
+            ++i;
+            continue;
+        }
+        // A run of copies of one swatch that lay one layer, each pixel once, over a rectangle.
+        SDL_Rect area{};
+        long long pixels = 0;
+        size_t j = i;
+        for (; j < now_.size(); ++j) {
+            const Command& d = now_[j];
+            if (!d.plain || d.serial != c.serial || d.blend != c.blend || std::memcmp(&d.color, &c.color, sizeof c.color) != 0)
+                break;
+            const SDL_Rect px{static_cast<int>(d.dst.x), static_cast<int>(d.dst.y), static_cast<int>(d.dst.w),
+                              static_cast<int>(d.dst.h)};
+            if (static_cast<float>(px.x) != d.dst.x || static_cast<float>(px.y) != d.dst.y ||
+                static_cast<float>(px.w) != d.dst.w || static_cast<float>(px.h) != d.dst.h ||
+                !Contains({0, 0, w_, h_}, px) || (!Empty(d.clip) && !Contains(d.clip, px)))
+                break;
+            area = Union(area, px);
+            pixels += Area(px);
+        }
+        if (pixels >= least && pixels == Area(area)) {
+            // What is drawn over it is drawn again over the veiled pixels: none of it may hide what lies beneath.
+            bool over = true;
+            for (size_t k = j; k < now_.size() && over; ++k) over = Empty(now_[k].inner);
+            if (!over) return false;
+            veil = {i, j, area, c.texel, c.color.a};
+            return true;
+        }
+        i = std::max(j, i + 1);
+    }
+    return false;
+}
+
+void DrawList::DropVeil() {
+    if (veiled_) SDL_DestroyTexture(veiled_);
+    veiled_ = nullptr;
+    under_ = {};
+    keptUnder_ = {};
+}
+
+void DrawList::EndVeiled(const Veil& veil) {
+    const SDL_Rect all{0, 0, w_, h_};
+    if (!veiled_) {
+        veiled_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_STREAMING, w_, h_);
+        if (!veiled_) {
+            // Drawn as any other frame.
+            DropVeil();
+            damage_.push_back(all);
+            RunWithin(all);
+            return;
+        }
+        SDL_SetTextureBlendMode(veiled_, SDL_BLENDMODE_NONE);
+        under_.assign(static_cast<size_t>(w_) * static_cast<size_t>(h_), 0);
+        keptUnder_.clear();
+    }
+    // None of the pixels held yet: every tile differs.
+    if (keptUnder_.size() != underTiles_.size()) {
+        keptUnder_ = underTiles_;
+        for (auto& t : keptUnder_) t ^= 1;
+    }
+    // Where what lies beneath changed, it is drawn and its pixels kept.
+    FindDamage(underTiles_, keptUnder_, veil.area);
+    std::vector<SDL_Rect> beneath;
+    beneath.swap(damage_);
+    for (const SDL_Rect& r : beneath) {
+        RunWithin(r, 0, veil.from);
+        if (SDL_Rect in = Intersection(r, veil.area); !Empty(in))
+            SDL_RenderReadPixels(renderer_, &in, format_, &under_[static_cast<size_t>(in.y) * static_cast<size_t>(w_) + static_cast<size_t>(in.x)],
+                                 w_ * 4);
+    }
+    const int cols = (w_ + kTile - 1) / kTile;
+    for (const SDL_Rect& r : beneath)
+        for (int y = r.y / kTile; y * kTile < r.y + r.h; ++y)
+            for (int x = r.x / kTile; x * kTile < r.x + r.w; ++x) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(x);
+                if (i < keptUnder_.size()) keptUnder_[i] = underTiles_[i];
+            }
+    // The picture's damage, with what was drawn beneath.
+    if (tiles_.size() != lastTiles_.size())
+        damage_.push_back(all);
+    else
+        FindDamage(tiles_, lastTiles_, all);
+    for (const SDL_Rect& r : beneath) AddDamage(r);
+    for (const SDL_Rect& r : damage_) {
+        if (!Contains(veil.area, r)) {
+            RunWithin(r);
+            continue;
+        }
+        DrawVeil(veil, r);
+        RunWithin(r, veil.to, now_.size());
+    }
+}
+
+void DrawList::DrawVeil(const Veil& veil, const SDL_Rect& r) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(veiled_, &r, &pixels, &pitch) != 0) return RunWithin(r);
+    // As SDL blends a plain copy at an alpha: each channel moves by (colour -
+    // pixel) * alpha / 256, rounded down, in 16 bits as its blitter works it
+    // out; the top byte is opaque. Sixteen bytes at a time, which the compiler
+    // makes vector arithmetic.
+    std::uint16_t colour[16], opaque[16];
+    for (int k = 0; k < 16; ++k) {
+        // A pixel's bytes in memory: blue, green, red, the top.
+        const int channel = k % 4;
+        colour[k] = channel == 0 ? veil.colour.b : channel == 1 ? veil.colour.g : channel == 2 ? veil.colour.r : 0;
+        opaque[k] = channel == 3 ? 0xff : 0;
+    }
+    const std::uint16_t a = veil.alpha;
+    const int w = r.w, h = r.h;
+    for (int y = 0; y < h; ++y) {
+        const auto* from = reinterpret_cast<const Uint8*>(&under_[static_cast<size_t>(r.y + y) * static_cast<size_t>(w_) + static_cast<size_t>(r.x)]);
+        auto* to = static_cast<Uint8*>(pixels) + static_cast<ptrdiff_t>(y) * pitch;
+        auto blend = [&](int k, int lane) {
+            const std::uint16_t d = from[k];
+            const auto t = static_cast<std::uint16_t>(static_cast<std::uint16_t>(colour[lane] - d) * a);
+            to[k] = static_cast<Uint8>((d + (t >> 8)) | opaque[lane]);
+        };
+        int k = 0;
+        for (; k + 16 <= 4 * w; k += 16)
+            for (int lane = 0; lane < 16; ++lane) blend(k + lane, lane);
+        for (; k < 4 * w; ++k) blend(k, k % 16);
+    }
+    SDL_UnlockTexture(veiled_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, veiled_, &r, &r);
 }

@@ -15,6 +15,9 @@
 class DrawList {
 public:
     DrawList(SDL_Renderer* renderer, bool keepsPicture);
+    ~DrawList();
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
 
     // Starts a frame over an output of `w` x `h` pixels.
     void Begin(int w, int h);
@@ -32,10 +35,10 @@ public:
     // texture's colour, alpha and blend mode of now; `src` null for all of it.
     void Copy(SDL_Texture* t, const SDL_Rect* src, const SDL_FRect& dst, bool ex = false,
               SDL_RendererFlip flip = SDL_FLIP_NONE);
-    // A copy, pixel for pixel, of a texture all one colour (a see-through
-    // rectangle's swatch): like a fill, it changes only the pixels it leaves
-    // or reaches when it moves or grows.
-    void CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst);
+    // A copy, pixel for pixel, of a texture all one colour, `texel` (a
+    // see-through rectangle's swatch): like a fill, it changes only the pixels
+    // it leaves or reaches when it moves or grows.
+    void CopyPlain(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, SDL_Color texel);
     // A copy, pixel for pixel, of pixels made for this frame (the edge of a
     // disc), wherever they lie in `t`: the figures of `look` and the place
     // decide them.
@@ -62,6 +65,7 @@ private:
         bool hasSrc = false, ex = false, stretched = false, clear = false, plain = false, made = false;
         SDL_FRect dst{};
         SDL_Color color{};
+        SDL_Color texel{};  // a plain copy's texture colour
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         SDL_Rect clip{};
@@ -75,9 +79,9 @@ private:
     void Add(Command c);
     // Every tile's fingerprint: the commands that reach it, in order, with
     // what of each decides the tile's pixels.
-    void Fingerprint(std::vector<std::uint64_t>& tiles);
-    // Where the picture differs between the last list and this one.
-    void FindDamage();
+    void Fingerprint(std::vector<std::uint64_t>& tiles, size_t from, size_t to);
+    // Where the tiles of `now` within `within` differ from `last`, as damage.
+    void FindDamage(const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& last, const SDL_Rect& within);
     // Adds a rectangle to the damage, merged with those it overlaps or nearly meets.
     void AddDamage(SDL_Rect r);
     // The parts of `area` that no opaque command after the `i`th hides (of
@@ -88,8 +92,27 @@ private:
     void FindHidden();
     // Whether opaque commands drawn after the `i`th hide all of it (worked out once, when first asked).
     bool Hidden(size_t i);
-    // Draws the commands within `area`, each only where nothing opaque drawn later hides it.
-    void RunWithin(const SDL_Rect& area);
+    // Draws the commands from `from` to `to` within `area`, each only where
+    // nothing opaque drawn later hides it.
+    void RunWithin(const SDL_Rect& area, size_t from, size_t to);
+    void RunWithin(const SDL_Rect& area) { RunWithin(area, 0, now_.size()); }
+
+    // A see-through plain colour laid over a large rectangle in one layer (a
+    // screen fading to or from black): what lies beneath it is kept as pixels
+    // while it stays the same, and the colour blended over them at each step
+    // of the fade, in one pass instead of every layer drawn again.
+    struct Veil {
+        size_t from = 0, to = 0;  // its commands
+        SDL_Rect area{};
+        SDL_Color colour{};
+        Uint8 alpha = 0;
+    };
+    bool FindVeil(Veil& veil) const;
+    // Draws the frame's damage with `veil` laid from the kept pixels.
+    void EndVeiled(const Veil& veil);
+    // The veil blended over the kept pixels of `r` (inside its area), copied to the picture.
+    void DrawVeil(const Veil& veil, const SDL_Rect& r);
+    void DropVeil();
     void Run(const Command& c, const SDL_Rect* within);
     static std::uintptr_t Serial(SDL_Texture* t);
 
@@ -107,4 +130,9 @@ private:
     std::vector<SDL_Rect> parts_;
     std::vector<std::uint64_t> tiles_, lastTiles_;
     std::vector<std::uint64_t> columns_;  // what a fill does to each column of tiles it reaches
+    // Beneath a veil: this frame's fingerprints, and those of the pixels kept in under_.
+    std::vector<std::uint64_t> underTiles_, keptUnder_;
+    std::vector<Uint32> under_;
+    SDL_Texture* veiled_ = nullptr;  // the veiled pixels, copied to the picture
+    Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
 };

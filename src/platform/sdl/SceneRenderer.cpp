@@ -300,8 +300,9 @@ void SceneRenderer::Fill(const SDL_FRect& r, Color c, float alpha) {
         for (int x = area.x; x < area.x + area.w; x += n) {
             SDL_Rect dst{x, y, std::min(n, area.x + area.w - x), std::min(n, area.y + area.h - y)};
             SDL_Rect src{0, 0, dst.w, dst.h};
-            list_.CopyPlain(swatch, src, {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
-                                          static_cast<float>(dst.h)});
+            list_.CopyPlain(swatch, src,
+                            {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w), static_cast<float>(dst.h)},
+                            {Byte(c.r), Byte(c.g), Byte(c.b), 255});
         }
 }
 
