@@ -177,6 +177,12 @@ TEST_F(DrawListTest, APictureDrawnOnlyWhereItChangedEqualsOneDrawnWhole) {
          }},
         {"it thins with the picture over it", [&] { veil->color.a = 0.5f; }},
         {"a plain slab comes over it", [&] { overVeil->sprite.clear(); }},
+        {"a picture beneath it moves under the slab", [&] {
+             disc->object()->rect.anchoredPosition = {70, 70};
+             disc->object()->rect.localScale = {1.7f, 1.7f, 1};
+         }},
+        // What the slab hid beneath the veil, while it moved, shows.
+        {"the slab goes", [&] { World::main().Destroy(overVeil->object()); }},
         {"it goes", [&] { World::main().Destroy(veil->object()); }},
     };
     long long n = 0;

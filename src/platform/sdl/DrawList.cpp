@@ -299,13 +299,15 @@ bool DrawList::Hidden(size_t i) {
 }
 
 void DrawList::RunWithin(const SDL_Rect& area, size_t from, size_t to) {
+    // Only what is drawn after a command within the range hides it: all of the list, or what lies beneath a veil.
+    const bool last = to == now_.size();
     std::vector<std::pair<size_t, SDL_Rect>> covers;
     for (size_t i = from; i < to; ++i)
-        if (SDL_Rect in = Intersection(now_[i].inner, area); !Empty(in) && !Hidden(i)) covers.emplace_back(i, in);
+        if (SDL_Rect in = Intersection(now_[i].inner, area); !Empty(in) && !(last && Hidden(i))) covers.emplace_back(i, in);
     for (size_t i = from; i < to; ++i) {
         const Command& c = now_[i];
         const SDL_Rect seen = Intersection(c.bounds, area);
-        if (Empty(seen) || Hidden(i)) continue;
+        if (Empty(seen) || (last && Hidden(i))) continue;
         // A stretched copy is drawn whole (its sampling depends on its cut): the area holds it all.
         if (c.stretched) {
             Run(c, &area);
@@ -371,7 +373,7 @@ void DrawList::AddDamage(SDL_Rect r) {
 }
 
 void DrawList::FindDamage(const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& last,
-                          const SDL_Rect& within) {
+                          const SDL_Rect& within, size_t to) {
     // A tile whose fingerprint is the same as in the last frame got the same
     // drawing, so the same pixels: the others are drawn again, in runs of a row.
     const int cols = (w_ + kTile - 1) / kTile;
@@ -395,12 +397,12 @@ void DrawList::FindDamage(const std::vector<std::uint64_t>& now, const std::vect
     // something opaque drawn later hides it all.
     for (bool grew = !damage_.empty(); grew;) {
         grew = false;
-        for (size_t i = 0; i < now_.size(); ++i) {
+        for (size_t i = 0; i < to; ++i) {
             const Command& c = now_[i];
             if (!c.stretched) continue;
             for (size_t k = 0; k < damage_.size(); ++k) {
                 SDL_Rect cut = Intersection(c.bounds, damage_[k]);
-                if (Empty(cut) || Same(cut, c.bounds) || Hidden(i)) continue;
+                if (Empty(cut) || Same(cut, c.bounds) || (to == now_.size() && Hidden(i))) continue;
                 SDL_Rect r = Union(damage_[k], c.bounds);
                 damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(k));
                 AddDamage(r);
@@ -438,7 +440,7 @@ void DrawList::End() {
         damage_.push_back(all);
         RunWithin(all);
     } else {
-        FindDamage(tiles_, lastTiles_, all);
+        FindDamage(tiles_, lastTiles_, all, now_.size());
         for (const SDL_Rect& r : damage_) RunWithin(r);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -472,10 +474,6 @@ bool DrawList::FindVeil(Veil& veil) const {
             pixels += Area(px);
         }
         if (pixels >= least && pixels == Area(area)) {
-            // What is drawn over it is drawn again over the veiled pixels: none of it may hide what lies beneath.
-            bool over = true;
-            for (size_t k = j; k < now_.size() && over; ++k) over = Empty(now_[k].inner);
-            if (!over) return false;
             veil = {i, j, area, c.texel, c.color.a};
             return true;
         }
@@ -512,7 +510,7 @@ void DrawList::EndVeiled(const Veil& veil) {
         for (auto& t : keptUnder_) t ^= 1;
     }
     // Where what lies beneath changed, it is drawn and its pixels kept.
-    FindDamage(underTiles_, keptUnder_, veil.area);
+    FindDamage(underTiles_, keptUnder_, veil.area, veil.from);
     std::vector<SDL_Rect> beneath;
     beneath.swap(damage_);
     for (const SDL_Rect& r : beneath) {
@@ -532,14 +530,17 @@ void DrawList::EndVeiled(const Veil& veil) {
     if (tiles_.size() != lastTiles_.size())
         damage_.push_back(all);
     else
-        FindDamage(tiles_, lastTiles_, all);
+        FindDamage(tiles_, lastTiles_, all, now_.size());
     for (const SDL_Rect& r : beneath) AddDamage(r);
     for (const SDL_Rect& r : damage_) {
         if (!Contains(veil.area, r)) {
             RunWithin(r);
             continue;
         }
-        DrawVeil(veil, r);
+        // Only where nothing opaque drawn over the veil hides it (the wipe's discs).
+        std::vector<SDL_Rect> seen;
+        Visible(veil.to - 1, r, covers_, seen);
+        for (const SDL_Rect& p : seen) DrawVeil(veil, p);
         RunWithin(r, veil.to, now_.size());
     }
 }

@@ -80,8 +80,10 @@ private:
     // Every tile's fingerprint: the commands that reach it, in order, with
     // what of each decides the tile's pixels.
     void Fingerprint(std::vector<std::uint64_t>& tiles, size_t from, size_t to);
-    // Where the tiles of `now` within `within` differ from `last`, as damage.
-    void FindDamage(const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& last, const SDL_Rect& within);
+    // Where the tiles of `now` within `within` differ from `last`, as damage,
+    // grown over the stretched copies before the `to`th that it would cut.
+    void FindDamage(const std::vector<std::uint64_t>& now, const std::vector<std::uint64_t>& last, const SDL_Rect& within,
+                    size_t to);
     // Adds a rectangle to the damage, merged with those it overlaps or nearly meets.
     void AddDamage(SDL_Rect r);
     // The parts of `area` that no opaque command after the `i`th hides (of
