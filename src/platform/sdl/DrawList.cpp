@@ -487,6 +487,7 @@ void DrawList::DropVeil() {
     veiled_ = nullptr;
     under_ = {};
     keptUnder_ = {};
+    veiledTiles_ = {};
 }
 
 void DrawList::EndVeiled(const Veil& veil) {
@@ -546,9 +547,36 @@ void DrawList::EndVeiled(const Veil& veil) {
 }
 
 void DrawList::DrawVeil(const Veil& veil, const SDL_Rect& r) {
+    // Blended again only in the tiles whose kept pixels or veil changed, a whole tile at a time.
+    const std::uint64_t look = Mix(Mix(0x7665696c, static_cast<std::uint64_t>(veil.alpha)),
+                                   static_cast<std::uint64_t>(veil.colour.r) << 16 | static_cast<std::uint64_t>(veil.colour.g) << 8 |
+                                       veil.colour.b);
+    veiledTiles_.resize(underTiles_.size(), 0);
+    const int cols = (w_ + kTile - 1) / kTile;
+    for (int y = r.y / kTile; y * kTile < r.y + r.h; ++y)
+        for (int x = r.x / kTile; x * kTile < r.x + r.w;) {
+            auto want = [&](int k) {
+                const size_t i = static_cast<size_t>(y) * static_cast<size_t>(cols) + static_cast<size_t>(k);
+                return std::pair{i, Mix(look, underTiles_[i])};
+            };
+            if (auto [i, v] = want(x); veiledTiles_[i] == v) {
+                ++x;
+                continue;
+            }
+            int run = 1;
+            while ((x + run) * kTile < r.x + r.w && veiledTiles_[want(x + run).first] != want(x + run).second) ++run;
+            Blend(veil, Intersection({x * kTile, y * kTile, run * kTile, kTile}, veil.area));
+            for (int k = x; k < x + run; ++k) veiledTiles_[want(k).first] = want(k).second;
+            x += run;
+        }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, veiled_, &r, &r);
+}
+
+void DrawList::Blend(const Veil& veil, const SDL_Rect& r) {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(veiled_, &r, &pixels, &pitch) != 0) return RunWithin(r);
+    if (Empty(r) || SDL_LockTexture(veiled_, &r, &pixels, &pitch) != 0) return;
     // As SDL blends a plain copy at an alpha: each channel moves by (colour -
     // pixel) * alpha / 256, rounded down, in 16 bits as its blitter works it
     // out; the top byte is opaque. Sixteen bytes at a time, which the compiler
@@ -576,6 +604,4 @@ void DrawList::DrawVeil(const Veil& veil, const SDL_Rect& r) {
         for (; k < 4 * w; ++k) blend(k, k % 16);
     }
     SDL_UnlockTexture(veiled_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, veiled_, &r, &r);
 }

@@ -114,6 +114,8 @@ private:
     void EndVeiled(const Veil& veil);
     // The veil blended over the kept pixels of `r` (inside its area), copied to the picture.
     void DrawVeil(const Veil& veil, const SDL_Rect& r);
+    // Blends the veil over the kept pixels of `r` into veiled_.
+    void Blend(const Veil& veil, const SDL_Rect& r);
     void DropVeil();
     void Run(const Command& c, const SDL_Rect* within);
     static std::uintptr_t Serial(SDL_Texture* t);
@@ -136,5 +138,7 @@ private:
     std::vector<std::uint64_t> underTiles_, keptUnder_;
     std::vector<Uint32> under_;
     SDL_Texture* veiled_ = nullptr;  // the veiled pixels, copied to the picture
+    // For each tile, what veiled_ holds: the kept pixels' fingerprint with the veil's colour (a still veil is blended once).
+    std::vector<std::uint64_t> veiledTiles_;
     Uint32 format_ = SDL_PIXELFORMAT_ARGB8888;
 };
