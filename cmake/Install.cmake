@@ -19,6 +19,9 @@ target_compile_definitions(streamer_engine PRIVATE
 
 install(TARGETS streamer-days RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS streamer_window LIBRARY DESTINATION ${STREAMER_MODULE_DIR})
+if(STREAMER_CUT_FONTS)
+  install(FILES ${STREAMER_CUT_FONTS} DESTINATION ${STREAMER_MODULE_DIR}/fonts)
+endif()
 install(DIRECTORY content/ DESTINATION ${STREAMER_DATA_DIR})
 
 install(FILES packaging/${STREAMER_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -6,7 +6,7 @@ set -euo pipefail
 SD_PACKAGES=(build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libvorbis-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev libfontconfig-dev
-  libgtest-dev libbenchmark-dev fonts-noto-cjk xvfb xauth clang
+  libgtest-dev libbenchmark-dev fonts-noto-cjk fonttools xvfb xauth clang
   librsvg2-bin help2man dpkg-dev appstream desktop-file-utils lintian)
 
 sd_missing_packages() {

@@ -1,6 +1,9 @@
 #include "platform/sdl/FontLookup.h"
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
+
+#include <filesystem>
 
 namespace {
 // Matches a pattern and accepts the result only when it has the glyphs the
@@ -32,6 +35,19 @@ bool Match(const char* name, int weight, FontFace& out) {
     FcPatternDestroy(m);
     return ok;
 }
+
+// The cut faces, made by tools/cut_window_fonts.py into the folder of the
+// window's code: the build folder, or the installed program's library folder.
+void FindCutFonts(JapaneseFonts& out) {
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&FindJapaneseFonts), &self) || !self.dli_fname) return;
+    std::error_code ec;
+    const std::filesystem::path dir = std::filesystem::absolute(self.dli_fname, ec).parent_path() / "fonts";
+    const std::filesystem::path regular = dir / "regular.otf", bold = dir / "bold.otf";
+    if (ec || !std::filesystem::exists(regular, ec) || !std::filesystem::exists(bold, ec)) return;
+    out.cutRegular = {regular.string(), 0, false};
+    out.cutBold = {bold.string(), 0, true};
+}
 }  // namespace
 
 bool FindJapaneseFonts(JapaneseFonts& out, std::string& error) {
@@ -50,6 +66,7 @@ bool FindJapaneseFonts(JapaneseFonts& out, std::string& error) {
         out.bold.ownBold = false;
     }
     out.regular.ownBold = false;
+    FindCutFonts(out);
     return true;
 }
 

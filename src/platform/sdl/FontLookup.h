@@ -11,10 +11,16 @@ struct FontFace {
 
 struct JapaneseFonts {
     FontFace regular, bold;
+    // The same faces cut at build time to the characters of the game's texts,
+    // when the build made them (an empty file otherwise): an open whole CJK face
+    // holds megabytes, a cut one a tenth of that. A text with a character a cut
+    // lacks is drawn from the whole face.
+    FontFace cutRegular, cutBold;
 };
 
 // Finds a font that really covers Japanese (hiragana and kanji), regular and
-// bold. False with `error` naming the Debian package to install when none exists.
+// bold, and the game's cut of it (in "fonts" beside the window's code). False
+// with `error` naming the Debian package to install when none exists.
 bool FindJapaneseFonts(JapaneseFonts& out, std::string& error);
 
 // Frees fontconfig's data once the fonts are open (the window closes).

@@ -26,6 +26,9 @@ struct RichRun {
 // Without `rich` the whole text is one run.
 std::vector<RichRun> ParseRichText(std::string_view text, bool rich, float size, bool bold);
 
+// Decodes one UTF-8 sequence at s[i]; advances i. Bad bytes come out as U+FFFD.
+uint32_t NextCodepoint(std::string_view s, size_t& i);
+
 // Pixel metrics of the fonts, for a pixel size and weight.
 class TextMetrics {
 public:

@@ -14,40 +14,42 @@ size_t Bytes(const TextRenderer::Picture& p) { return static_cast<size_t>(p.w) *
 // ---- FontCache
 
 FontCache::~FontCache() {
-    for (TTF_Font* f : fonts_by_weight_)
+    for (TTF_Font* f : open_)
         if (f) TTF_CloseFont(f);
 }
 
-TTF_Font* FontCache::Open(int px, bool bold) {
-    const FontFace& face = bold ? fonts_.bold : fonts_.regular;
-    TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
-    if (!f) {
-        if (!failed_) Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
-        failed_ = true;
-        return nullptr;
+// Texts are rendered only when they change, so one face per weight serves every size.
+TTF_Font* FontCache::Sized(int slot, int px) {
+    if (!tried_[slot]) {
+        tried_[slot] = true;
+        bool bold = slot % 2 == 1;
+        const FontFace& face = slot == 0 ? fonts_.regular : slot == 1 ? fonts_.bold : slot == 2 ? fonts_.cutRegular : fonts_.cutBold;
+        if (face.file.empty()) return nullptr;
+        open_[slot] = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+        if (!open_[slot]) {
+            Log::Error("cannot open the font " + face.file + ": " + TTF_GetError());
+            return nullptr;
+        }
+        if (bold && !face.ownBold) TTF_SetFontStyle(open_[slot], TTF_STYLE_BOLD);
+        TTF_SetFontHinting(open_[slot], TTF_HINTING_LIGHT);
+        px_[slot] = px;
     }
-    if (bold && !face.ownBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-    return f;
+    if (open_[slot] && px_[slot] != px) {
+        TTF_SetFontSize(open_[slot], px);
+        px_[slot] = px;
+    }
+    return open_[slot];
 }
 
-// One open face per weight, resized on demand: a CJK face costs megabytes, and
-// texts are rendered only when they change.
-TTF_Font* FontCache::Get(int px, bool bold) {
-    int w = bold ? 1 : 0;
-    if (!fonts_by_weight_[w]) {
-        fonts_by_weight_[w] = Open(px, bold);
-        px_[w] = px;
-        return fonts_by_weight_[w];
+TTF_Font* FontCache::Get(int px, bool bold, std::string_view text) {
+    int weight = bold ? 1 : 0;
+    if (TTF_Font* cut = Sized(2 + weight, px)) {
+        bool covers = true;
+        for (size_t i = 0; covers && i < text.size();) covers = TTF_GlyphIsProvided32(cut, NextCodepoint(text, i)) != 0;
+        if (covers) return cut;
     }
-    if (px_[w] != px) {
-        TTF_SetFontSize(fonts_by_weight_[w], px);
-        px_[w] = px;
-    }
-    return fonts_by_weight_[w];
+    return Sized(weight, px);
 }
-
-TTF_Font* FontCache::Measurer(int px, bool bold) { return Get(px, bold); }
 
 // ---- Metrics from the fonts
 
@@ -62,18 +64,18 @@ public:
         key.append(utf8);
         if (auto it = widths_.find(key); it != widths_.end()) return it->second;
         int w = 0, h = 0;
-        TTF_Font* f = fonts_.Measurer(px, bold);
+        TTF_Font* f = fonts_.Get(px, bold, utf8);
         if (f) TTF_SizeUTF8(f, std::string(utf8).c_str(), &w, &h);
         if (widths_.size() > 20000) widths_.clear();
         widths_.emplace(std::move(key), static_cast<float>(w));
         return static_cast<float>(w);
     }
     float Height(int px, bool bold) override {
-        TTF_Font* f = fonts_.Measurer(px, bold);
+        TTF_Font* f = fonts_.Get(px, bold);
         return f ? static_cast<float>(TTF_FontHeight(f)) : static_cast<float>(px);
     }
     float Ascent(int px, bool bold) override {
-        TTF_Font* f = fonts_.Measurer(px, bold);
+        TTF_Font* f = fonts_.Get(px, bold);
         return f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(px);
     }
 
@@ -272,7 +274,7 @@ bool TextRenderer::Render(const Label& l, const Key& key, Picture& out) {
         for (auto& p : line.pieces) {
             if (p.text.find_first_not_of(" \t") == std::string::npos) continue;
             const RichRun& run = runs[p.run];
-            TTF_Font* font = fonts_.Get(p.px, run.bold);
+            TTF_Font* font = fonts_.Get(p.px, run.bold, p.text);
             if (!font) continue;
             SDL_Color c = run.hasColor ? SDL_Color{run.r, run.g, run.b, run.a} : base;
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, p.text.c_str(), c);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/Geometry.h"
@@ -12,7 +13,7 @@
 
 class Label;
 
-// Fonts by pixel size: a few open at a time, the least recently used closed.
+// The open faces, one per weight (and per cut, see JapaneseFonts), resized on demand.
 class FontCache {
 public:
     explicit FontCache(JapaneseFonts fonts) : fonts_(std::move(fonts)) {}
@@ -20,17 +21,18 @@ public:
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font of a weight at a pixel size; null (and logged once) when it cannot be opened.
-    // The pointer stays valid, but its size follows the latest call.
-    TTF_Font* Get(int px, bool bold);
-    TTF_Font* Measurer(int px, bool bold);
+    // The font of a weight at a pixel size for `text`: the cut face when it has
+    // every character of it, else the whole face; null when neither opens
+    // (logged once a face). The pointer stays valid, but its size follows the latest call.
+    TTF_Font* Get(int px, bool bold, std::string_view text = {});
 
 private:
-    TTF_Font* Open(int px, bool bold);
+    TTF_Font* Sized(int slot, int px);
     JapaneseFonts fonts_;
-    TTF_Font* fonts_by_weight_[2] = {nullptr, nullptr};
-    int px_[2] = {0, 0};
-    bool failed_ = false;
+    // Whole regular, whole bold, cut regular, cut bold; each opened when first needed.
+    TTF_Font* open_[4] = {};
+    int px_[4] = {};
+    bool tried_[4] = {};
 };
 
 // Label texts rendered once at the window's pixel scale, kept by what decides
