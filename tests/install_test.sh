@@ -21,7 +21,8 @@ fail() {
 files=(bin/streamer-days share/streamer-days/CSV/param.csv share/streamer-days/sprites/streamer/wait_0.svg
   share/streamer-days/sound/main.ogg share/applications/$id.desktop share/metainfo/$id.metainfo.xml
   share/icons/hicolor/scalable/apps/$id.svg share/man/man6/streamer-days.6.gz
-  share/doc/streamer-days/copyright share/doc/streamer-days/changelog.gz)
+  share/doc/streamer-days/copyright share/doc/streamer-days/changelog.gz
+  lib/streamer-days/fonts/regular.otf lib/streamer-days/fonts/bold.otf)
 for size in 16 24 32 48 64 128 256 512; do files+=("share/icons/hicolor/${size}x${size}/apps/$id.png"); done
 
 # ---- Installed into a prefix of its own
@@ -67,10 +68,11 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in "${files[@]}"; do grep -qx "./usr/$f" <<<"$listing" || fail "the .deb has no /usr/$f"; done
 depends=$(dpkg-deb -f "$deb" Depends)
 # SQLite and libcrypto are linked into the program: no package of theirs is needed.
-for p in libc6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 \
-  libfontconfig1 fonts-noto-cjk; do
+for p in libc6 libsdl2-2.0-0 libsdl2-ttf-2.0-0 libvorbisfile3 libpng16-16 libfontconfig1 fonts-noto-cjk; do
   grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "the .deb does not depend on $p: $depends"
 done
+# SDL_mixer and SDL_image are built into the window module with the game's decoders alone.
+if grep -qE 'libsdl2-(mixer|image)' <<<"$depends"; then fail "the .deb depends on Debian's SDL_mixer or SDL_image: $depends"; fi
 if grep -qE 'libasan|libubsan' <<<"$depends"; then fail "the .deb depends on a sanitizer: $depends"; fi
 lintian --fail-on error "$deb" >"$scratch/lintian" 2>&1 || fail "lintian: $(grep '^E:' "$scratch/lintian")"
 

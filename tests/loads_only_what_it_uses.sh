@@ -1,7 +1,7 @@
 #!/bin/sh
 # The program loads the window's libraries only for a window: a headless run
 # and the content check map no SDL library, and a window run opens the window
-# module and shows its pictures.
+# module, maps no decoder the game never uses and shows its pictures.
 #
 #   loads_only_what_it_uses.sh PROGRAM RUN_WITH_DISPLAY
 set -u
@@ -27,5 +27,10 @@ case "$(libraries "$dir/libs")" in
     *libSDL2-2.0*) ;;
     *) echo "the window run loaded no SDL library"; status=1 ;;
 esac
+# SDL_mixer and SDL_image are built in with the game's decoders alone: Debian's
+# shared builds bring every other decoder, each holding memory for nothing.
+unused=$(grep "calling init:" "$dir/libs" |
+    grep -oE "lib(SDL2_mixer|SDL2_image|fluidsynth|modplug|opusfile|tiff|jpeg|webp)[^/ ]*" | sort -u | tr '\n' ' ')
+[ -z "$unused" ] || { echo "the window run loaded $unused"; status=1; }
 [ -s "$dir/shot.png" ] || { echo "the window run wrote no picture"; status=1; }
 exit $status

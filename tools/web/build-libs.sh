@@ -14,18 +14,11 @@ JOBS=${JOBS:-$(nproc)}
 say() { echo "web libraries: $*" >&2; }
 
 # The sources are pinned to the versions of the desktop packages.
-PKGS=(libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev
-  libsdl2-image:libsdl2-image-dev libogg:libogg-dev libvorbis:libvorbis-dev libsdl2-mixer:libsdl2-mixer-dev
-  sqlite3:libsqlite3-dev openssl:libssl-dev)
-declare -A VERSION
-key=""
-for p in "${PKGS[@]}"; do
-  src=${p%%:*} bin=${p#*:}
-  v=$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)
-  [ -n "$v" ] || { say "the Debian package $bin is not installed (its version pins the web build's $src)"; exit 1; }
-  VERSION[$src]=$v
-  key+="$src=$v;"
-done
+source "$(dirname "$0")/../debian-sources.sh"
+sd_pin_sources libsdl2:libsdl2-dev freetype:libfreetype-dev libsdl2-ttf:libsdl2-ttf-dev \
+  libsdl2-image:libsdl2-image-dev libogg:libogg-dev libvorbis:libvorbis-dev libsdl2-mixer:libsdl2-mixer-dev \
+  sqlite3:libsqlite3-dev openssl:libssl-dev
+key=$KEY
 emver=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null || echo none)
 # Raise when a library's options change: the cache is built again.
 RECIPE=3
@@ -47,48 +40,8 @@ mkdir -p "$WORK/src" "$OUT"
 # Debian keeps emscripten's Node modules where the machine's Node may not look.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs:/usr/lib/nodejs}
 
-# A private apt configuration: the machine's own Debian sources as deb-src,
-# with lists of their own, so the machine's apt settings stay as they are.
-APT=$WORK/apt
-mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial" "$APT/parts"
-{
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    # Keep the stanzas signed by Debian's own keyring, turned into deb-src.
-    awk 'BEGIN{RS=""; ORS="\n\n"} /debian-archive-keyring/ { gsub(/Types:[^\n]*/, "Types: deb-src"); print }' "$f"
-  done
-} >"$APT/sources.sources"
-grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | grep -Ei 'debian' | sed 's/^deb /deb-src /' >"$APT/sources.list" || true
-[ -s "$APT/sources.sources" ] || [ -s "$APT/sources.list" ] || { say "no Debian source found in /etc/apt"; exit 1; }
-cp "$APT/sources.sources" "$APT/parts/debian.sources"
-APTOPTS=(-o "Dir::Etc::SourceList=$APT/sources.list" -o "Dir::Etc::SourceParts=$APT/parts"
-  -o "Dir::State::Lists=$APT/lists" -o "Dir::Cache=$APT/cache" -o "APT::Sandbox::User=root")
-t=$(date +%s)
-if [ ! -f "$WORK/fetched" ]; then
-rm -rf "$WORK/src" && mkdir -p "$WORK/src"
-apt-get "${APTOPTS[@]}" -q update >"$WORK/apt-update.log" 2>&1 || { cat "$WORK/apt-update.log" >&2; exit 1; }
-fetch() {  # source version: false when the archive cannot hand it out whole
-  (cd "$WORK/src" && apt-get "${APTOPTS[@]}" -q source "$1=$2" >>"$WORK/apt-source.log" 2>&1)
-}
-for src in "${!VERSION[@]}"; do
-  fetch "$src" "${VERSION[$src]}" && continue
-  # A desktop package older or newer than the archive's sources (a security
-  # update): the archive's other versions of it stand in, newest first.
-  ok=false
-  for v in $(apt-cache "${APTOPTS[@]}" showsrc "$src" 2>/dev/null | awk '/^Version:/{print $2}' | sort -rV -u); do
-    if fetch "$src" "$v"; then
-      say "$src ${VERSION[$src]} is not in the archive's sources; built from $v"
-      ok=true
-      break
-    fi
-  done
-  $ok || { tail -20 "$WORK/apt-source.log" >&2; say "no source of $src could be fetched"; exit 1; }
-done
-touch "$WORK/fetched"
-say "sources fetched in $(($(date +%s) - t)) s"
-fi
-
-srcdir() { find "$WORK/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -1; }
+sd_fetch_sources "$WORK"
+srcdir() { sd_srcdir "$1"; }
 P=$OUT
 # Built for size: the page downloads every byte of them.
 CM=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P" -DCMAKE_PREFIX_PATH="$P"
