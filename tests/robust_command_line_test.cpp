@@ -109,6 +109,10 @@ TEST(RobustCommandLine, EachRefusalHasItsMessageAndExitCode) {
         EXPECT_NE(at, std::string::npos) << got.output;
         EXPECT_EQ(got.output.find(r.message, at + 1), std::string::npos) << "told more than once:\n" << got.output;
     }
+    // The content check reads the tables alone: it opens no save, nor tells of one.
+    Result check = RunProgram(places.Fill("--check-content --data-dir {newer}"));
+    EXPECT_EQ(check.code, 0) << check.output;
+    EXPECT_EQ(check.output.find("save"), std::string::npos) << check.output;
     // The save of a newer version is left as it was.
     robust::StoredSave newer = robust::ReadStore(places.dir / "newer/save.db");
     EXPECT_EQ(newer.rows.size(), 1u);

@@ -35,6 +35,8 @@ bool PrepareProgram(const Options& o, std::string& error) {
         });
     if (o.lang == "ja") Platform::SetDeviceLanguage(22);
     if (o.lang == "en") Platform::SetDeviceLanguage(10);
+    // The content check reads the tables alone: no save is opened, nor its journal files made.
+    if (o.checkContent) return true;
     std::string folder = o.dataDir.empty() ? KeyValueStore::DefaultFolder() : o.dataDir;
     std::string file = (std::filesystem::path(folder) / "save.db").string();
     // --dump-save reports a save it cannot open itself, as its answer.
