@@ -157,9 +157,11 @@ bool Autoplay::Step(float frameTime) {
         return true;
     }
     Intent in = Decide();
-    std::string sig = screen_ + "|" + World::main().sceneName() + "|" + std::to_string(SaveData::day);
-    if (sig != signature_) {
-        signature_ = sig;
+    if (const std::string& scene = World::main().sceneName();
+        screen_ != idleScreen_ || scene != idleScene_ || SaveData::day != idleDay_) {
+        idleScreen_ = screen_;
+        idleScene_ = scene;
+        idleDay_ = SaveData::day;
         idle_ = 0;
     }
     if (in.kind == Intent::Wait) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -141,7 +142,9 @@ private:
 
     // Stall watch.
     std::string screen_;
-    std::string signature_;
+    // Where the bot stood when its idle time began: the screen, the scene and the day.
+    std::string idleScreen_, idleScene_;
+    int64_t idleDay_ = std::numeric_limits<int64_t>::min();
     std::string lastScene_;
     double idle_ = 0;
     int actsSinceProgress_ = 0;
