@@ -319,26 +319,32 @@ Plan PlanDay(const Tactics& tactics) {
     }
 
     // Shop: the option most likely to find a game worth having. A found game's study days
-    // come later, when a day is worth a stale stream, so they are reckoned at that.
-    int shopOption = -1;
-    double shopScore = 0;
-    for (int o = 0; o < 4; ++o) {
-        if (!tactics.ShopAllowed(o)) continue;
-        double sum = 0;
-        int n = 0;
-        for (const auto& [id, d] : DataGames::data()) {
-            if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
-            sum += std::max(0.0, reckon.DemandValue(id, d, d.demand, stale));
-            ++n;
+    // come later, when a day is worth a stale stream, so they are reckoned at that. Asked
+    // only when no stream is chosen first (most days stream): it reckons every game.
+    struct ShopPick {
+        int option = -1;
+        double score = 0;
+    };
+    std::optional<ShopPick> shopPick;
+    auto shop = [&]() -> const ShopPick& {
+        if (shopPick) return *shopPick;
+        ShopPick pick;
+        for (int o = 0; o < 4; ++o) {
+            if (!tactics.ShopAllowed(o)) continue;
+            double sum = 0;
+            int n = 0;
+            for (const auto& [id, d] : DataGames::data()) {
+                if (Owned(id) || !DataGames::FitsShop(o, d)) continue;
+                sum += std::max(0.0, reckon.DemandValue(id, d, d.demand, stale));
+                ++n;
+            }
+            if (n == 0) continue;
+            // A trip takes the power of part of a stream, found or not.
+            double score = ShopChance(o) * sum / n - base * P(73) / std::max(1.0, P(70));
+            if (score > pick.score) pick = {o, score};
         }
-        if (n == 0) continue;
-        // A trip takes the power of part of a stream, found or not.
-        double score = ShopChance(o) * sum / n - base * P(73) / std::max(1.0, P(70));
-        if (score > shopScore) {
-            shopScore = score;
-            shopOption = o;
-        }
-    }
+        return *(shopPick = pick);
+    };
 
     int firstStudy = 0;
     while (!tactics.StudyAllowed(firstStudy)) ++firstStudy;
@@ -354,11 +360,11 @@ Plan PlanDay(const Tactics& tactics) {
         set(0, 0, best);
     } else if (ready >= 0) {
         set(0, 0, ready);
-    } else if (target >= 0 && (shopOption < 0 || targetValue >= shopScore)) {
+    } else if (target >= 0 && (shop().option < 0 || targetValue >= shop().score)) {
         const auto& d = DataGames::Get(target);
         set(1, BestStudy(d, abilities, Rate(d, abilities), tactics, reckon.gains()).option);
-    } else if (shopOption >= 0) {
-        set(3, shopOption);
+    } else if (shop().option >= 0) {
+        set(3, shop().option);
     } else if (best >= 0) {
         set(0, 0, best);
     } else {

@@ -26,18 +26,27 @@ struct StillHit {
 // so the walk tells them before it calls itself.
 bool Shown(const SceneObject* o) { return o->activeInHierarchy() && !o->destroyed(); }
 
-// `o` is shown.
-void HitWalk(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
+Behaviour::TapRole RoleOf(const SceneObject* o) {
     Behaviour::TapRole role;
     for (auto& b : o->behaviours()) b->AddTapRole(role);
-    // Nothing under an object that lets no tap through can be hit.
-    if (!role.lets || (!role.takes && o->children().empty())) return;
+    return role;
+}
+
+// `o` is shown, and `role` is its part in taps.
+void HitWalk(SceneObject* o, const Behaviour::TapRole& role, const SceneObject::Placement& pp, Vec2 p,
+             SceneObject*& best) {
     SceneObject::Placement pl = o->Place(pp);
     const bool in = pl.world.Contains(p);
     if (role.clips && !in) return;
     if (role.takes && in) best = o;
-    for (auto& c : o->children())
-        if (Shown(c.get())) HitWalk(c.get(), pl, p, best);
+    for (auto& c : o->children()) {
+        SceneObject* k = c.get();
+        if (!Shown(k)) continue;
+        // Nothing under an object that lets no tap through can be hit (most are leaves
+        // that take none: they are told here, without a call).
+        const Behaviour::TapRole r = RoleOf(k);
+        if (r.lets && (r.takes || !k->children().empty())) HitWalk(k, r, pl, p, best);
+    }
 }
 
 // The behaviours an event goes to (a handler may send another event).
@@ -89,7 +98,11 @@ SceneObject* EventSystem::Hit(Vec2 p, bool still) {
     if (still && gStill.kept && gStill.at.x == p.x && gStill.at.y == p.y && gStill.tree == tree) return gStill.hit;
     SceneObject* best = nullptr;
     for (auto& r : World::main().roots())
-        if (Shown(r.get())) HitWalk(r.get(), SceneObject::CanvasPlacement(), p, best);
+        if (SceneObject* o = r.get(); Shown(o)) {
+            const Behaviour::TapRole role = RoleOf(o);
+            if (role.lets && (role.takes || !o->children().empty()))
+                HitWalk(o, role, SceneObject::CanvasPlacement(), p, best);
+        }
     SceneObject* hit = best ? Receiver(best) : nullptr;
     if (still) gStill = {.frame = gStill.frame, .kept = true, .at = p, .tree = tree, .hit = hit};
     return hit;
