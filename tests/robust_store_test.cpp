@@ -77,11 +77,14 @@ Session Play(const std::string& db, int days, uint64_t seed, const std::function
         }
         p.PlayUntil([&] { return p.daysPlayed >= days; }, 60000);
         // A save's failure is told once its write has ended, which a busy machine may keep
-        // past the last day: frames with no taps until it has (playing on, the pilot could
-        // reach the next save), then a few steps for the notice to come up.
+        // past the last day: frames that tap nothing until it has and the notice has had its
+        // frames to come up, then a step that counts the notice if it came. (Playing on while
+        // it waited, the pilot passed day after day, each with a save of its own, and could
+        // reach day 20's before the folder was shut.)
         for (int i = 0; i < 20000 && KeyValueStore::main().writing(); ++i) p.Frame();
-        int after = 0;
-        p.PlayUntil([&] { return !KeyValueStore::main().writing() && ++after > 5; }, 20000);
+        p.Frames(5);
+        if (SceneObject* notice = World::main().Find("Canvas/SaveFailed"); notice && notice->activeInHierarchy())
+            p.Step();
         r.daysPlayed = p.daysPlayed;
         r.notices = p.saveFailedShown;
         r.noticeText = p.saveFailedText;
