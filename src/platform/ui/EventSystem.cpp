@@ -22,31 +22,32 @@ struct StillHit {
     SceneObject* hit = nullptr;
 } gStill;
 
-// Whether a hit test looks into an object: most of a scene's objects are hidden at any time,
-// so the walk tells them before it calls itself.
-bool Shown(const SceneObject* o) { return o->activeInHierarchy() && !o->destroyed(); }
-
 Behaviour::TapRole RoleOf(const SceneObject* o) {
     Behaviour::TapRole role;
     for (auto& b : o->behaviours()) b->AddTapRole(role);
     return role;
 }
 
-// `o` is shown, and `role` is its part in taps.
+void HitWalk(SceneObject* o, const Behaviour::TapRole& role, const SceneObject::Placement& pp, Vec2 p,
+             SceneObject*& best);
+
+// Looks into `o` only if it is shown and a tap could hit it or something under it: most of
+// a scene's objects are hidden at any time, and most shown ones are leaves that take none,
+// so they are told here, before the walk calls itself for them.
+inline void HitInto(SceneObject* o, const SceneObject::Placement& pp, Vec2 p, SceneObject*& best) {
+    if (!o->activeInHierarchy() || o->destroyed()) return;
+    const Behaviour::TapRole role = RoleOf(o);
+    if (role.lets && (role.takes || !o->children().empty())) HitWalk(o, role, pp, p, best);
+}
+
+// `role` is the part in taps of `o`, which is shown.
 void HitWalk(SceneObject* o, const Behaviour::TapRole& role, const SceneObject::Placement& pp, Vec2 p,
              SceneObject*& best) {
     SceneObject::Placement pl = o->Place(pp);
     const bool in = pl.world.Contains(p);
     if (role.clips && !in) return;
     if (role.takes && in) best = o;
-    for (auto& c : o->children()) {
-        SceneObject* k = c.get();
-        if (!Shown(k)) continue;
-        // Nothing under an object that lets no tap through can be hit (most are leaves
-        // that take none: they are told here, without a call).
-        const Behaviour::TapRole r = RoleOf(k);
-        if (r.lets && (r.takes || !k->children().empty())) HitWalk(k, r, pl, p, best);
-    }
+    for (auto& c : o->children()) HitInto(c.get(), pl, p, best);
 }
 
 // The behaviours an event goes to (a handler may send another event).
@@ -97,12 +98,7 @@ SceneObject* EventSystem::Hit(Vec2 p, bool still) {
     const unsigned long long tree = World::main().treeVersion();
     if (still && gStill.kept && gStill.at.x == p.x && gStill.at.y == p.y && gStill.tree == tree) return gStill.hit;
     SceneObject* best = nullptr;
-    for (auto& r : World::main().roots())
-        if (SceneObject* o = r.get(); Shown(o)) {
-            const Behaviour::TapRole role = RoleOf(o);
-            if (role.lets && (role.takes || !o->children().empty()))
-                HitWalk(o, role, SceneObject::CanvasPlacement(), p, best);
-        }
+    for (auto& r : World::main().roots()) HitInto(r.get(), SceneObject::CanvasPlacement(), p, best);
     SceneObject* hit = best ? Receiver(best) : nullptr;
     if (still) gStill = {.frame = gStill.frame, .kept = true, .at = p, .tree = tree, .hit = hit};
     return hit;
